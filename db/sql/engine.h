@@ -1,0 +1,69 @@
+#pragma once
+// The Oracle dialect engine: turns the Oracle SQL and PL/SQL texts the windows send into
+// SQLite statements with Oracle's meaning, once per text, and keeps them prepared.
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db::sql {
+
+// One executable step of a translated text.
+struct TranslatedStep {
+    enum class Kind { Sql, Commit, Rollback };
+    Kind kind = Kind::Sql;
+    // SQLite text. Parameters are written ?N, N = 1 + index into Translation::paramNames,
+    // so one name used several times takes one value.
+    QString sql;
+};
+
+struct Translation {
+    QStringList paramNames;   // distinct names (compared without case), first-appearance order
+    bool isBlock = false;     // an anonymous PL/SQL block (BEGIN ... END;)
+    bool returnsRows = false; // a query: SELECT or WITH
+    std::vector<TranslatedStep> steps; // exactly one for a plain statement
+};
+
+// Pure text-to-text translation, without a database. Throws db::Error naming the
+// construct when the text uses something the engine does not know.
+Translation translate(const QString& oracleText);
+
+// A translation prepared on one SQLite handle.
+struct CompiledUnit {
+    Translation translation;
+    std::vector<sqlite3_stmt*> statements; // one per step; nullptr for Commit/Rollback
+};
+
+class Engine {
+public:
+    // Registers the Oracle built-in functions (NVL, DECODE helpers, TO_CHAR, ...) on the handle.
+    // The handle stays owned by the caller and must outlive the engine.
+    explicit Engine(sqlite3* handle);
+    ~Engine(); // finalizes every cached statement
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // Translation and preparation, cached by the exact text. Throws db::Error carrying the
+    // database's message and the statement's first line.
+    CompiledUnit& compile(const QString& oracleText);
+    void clearCache();
+
+    sqlite3* handle() const { return handle_; }
+
+    // Session values that SYSDATE and USER report.
+    void setUserName(const QString& user);
+    QString userName() const;
+    // Seconds added to the machine clock for SYSDATE (tests move the server clock).
+    void setClockOffsetSeconds(qint64 seconds);
+    qint64 clockOffsetSeconds() const;
+
+private:
+    struct State;
+    sqlite3* handle_;
+    std::unique_ptr<State> state_;
+};
+
+} // namespace db::sql

@@ -1,0 +1,58 @@
+#pragma once
+// The one door through which windows talk to the person: message boxes, questions,
+// file-open dialogs, the clipboard, the shell's "open", and every modal showing.
+// Production uses Qt widgets; tests install a scripted version that records and answers.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <exception>
+#include <functional>
+
+class QWidget;
+class QDialog;
+
+namespace fw {
+
+enum class MessageKind { Information, Warning, Error, Confirmation };
+
+// Values follow the platform's dialog results (6 = yes), which callers compare against.
+enum class Button { None = 0, Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+
+// Ends the current action quietly after the window has shown its own message; the
+// application's failure handler ignores it.
+class SilentAbort : public std::exception {
+public:
+    const char* what() const noexcept override { return "silent abort"; }
+};
+[[noreturn]] void Abort();
+
+class Interaction {
+public:
+    virtual ~Interaction() = default;
+
+    // A message box; returns the button pressed (the only button for a plain message).
+    virtual Button message(MessageKind kind, const QString& text, const QList<Button>& buttons,
+                           const QString& caption = QString()) = 0;
+    // A file-open dialog; empty when cancelled.
+    virtual QString openFileName(const QString& caption, const QString& filter,
+                                 const QString& startDir) = 0;
+    virtual void setClipboardText(const QString& text) = 0;
+    virtual bool shellOpen(const QString& path) = 0;
+    // Shows a dialog modally and returns its result code (QDialog::Accepted/Rejected or a
+    // window's own modal result).
+    virtual int showModal(QDialog& dialog) = 0;
+
+    // The interaction in force (the Qt one unless a test installed another).
+    static Interaction& current();
+    // Installs an interaction; nullptr restores the Qt one. Not owned.
+    static void install(Interaction* interaction);
+};
+
+// Shorthands used by the windows.
+void showInformation(const QString& text);
+void showWarning(const QString& text);
+void showError(const QString& text);
+bool askYesNo(const QString& text);                 // confirmation with Yes and No
+Button askYesNoCancel(const QString& text);         // confirmation with Yes, No and Cancel
+
+} // namespace fw

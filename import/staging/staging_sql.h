@@ -1,0 +1,33 @@
+#pragma once
+// The statement texts of the import's staging step, exactly as the readers send them.
+// Every value travels as a named parameter; nothing is ever pasted into a text.
+#include <QStringList>
+
+namespace import::staging {
+
+// The readers differ in small details of otherwise equal texts.
+enum class Variant { Febraban, Bradesco, Sofisa, Txt, Ofx };
+
+// " BEGIN  " ... " END; ": empties both staging tables (no commit).
+QStringList clearStagingTables(Variant v);
+
+// One staged line (parameters banco .. total_credito, plus id for OFX).
+QStringList lineInsert(Variant v);
+
+// GravaInconsistencia: erro, solucao, tipo, historico, numero_documento, data_movimento.
+QStringList inconsistencyInsert();
+
+// UltimaDataExtrato: distinct staged dates in order.
+QStringList stagedDates(Variant v);
+
+// MarcaDiaConciliado: the statement of :CONTA on :DATA_MOVIMENTO.
+QStringList statementOfDay();
+
+// VerificaDiasConciliados: the conciliated days kept under clause key 7.
+QStringList conciliatedDays();
+
+// Q_TempExtratoBancario: the staged lines resolved against agencies, accounts and the
+// bank-history mapping, equal lines summed.
+QStringList stagedLinesQuery();
+
+} // namespace import::staging
