@@ -33,7 +33,7 @@ public:
     // A message box; returns the button pressed (the only button for a plain message).
     virtual Button message(MessageKind kind, const QString& text, const QList<Button>& buttons,
                            const QString& caption = QString()) = 0;
-    // A file-open dialog; empty when cancelled.
+    // A file-open dialog; empty when cancelled. filter in Qt's form: "Extrato (*.ret);;Todos (*)".
     virtual QString openFileName(const QString& caption, const QString& filter,
                                  const QString& startDir) = 0;
     virtual void setClipboardText(const QString& text) = 0;

@@ -1,0 +1,15 @@
+#pragma once
+// The demo database's registers and statements (used by createDatabase).
+struct sqlite3;
+
+namespace db::erp {
+
+// Companies, banks, agencies, accounts, kinds, histories, mappings, ledger, customers,
+// rights and configuration.
+void insertDemoRegisters(sqlite3* handle);
+
+// Statements from 02/01/2026 to 30/11/2026 on the active accounts, and the sequences
+// moved past the keys used.
+void insertDemoStatements(sqlite3* handle);
+
+} // namespace db::erp

@@ -1,0 +1,298 @@
+// Expression rewrites: Oracle functions, DECODE, || and date arithmetic. Works level by
+// level on the token tree; comparisons and logic are the same in both dialects and pass
+// through, only operand chains (+ - * / ||) and calls are parsed.
+#include "db/sql/node.h"
+
+#include "db/error.h"
+
+namespace db::sql::detail {
+
+namespace {
+
+struct Operand {
+    QString sql;
+    bool isDate = false;
+    bool isParam = false;
+    bool isNull = false;
+    bool isNumber = false; // numeric literal
+    bool isString = false; // text literal
+};
+
+QString translateLevel(const Nodes& v);
+
+bool isArithmetic(const Node& n) {
+    return n.isOp("+") || n.isOp("-") || n.isOp("*") || n.isOp("/") || n.isOp("||");
+}
+
+bool startsOperand(const Nodes& v, size_t i) {
+    if (i >= v.size()) return false;
+    const Node& n = v[i];
+    switch (n.kind) {
+    case Node::Kind::Group:
+    case Node::Kind::Raw: return true;
+    case Node::Kind::Tok: break;
+    }
+    switch (n.tok.kind) {
+    case Token::Kind::String:
+    case Token::Kind::Number:
+    case Token::Kind::QuotedIdent: return true;
+    case Token::Kind::Identifier: return n.isWord("CASE") || !isReservedWord(n);
+    case Token::Kind::Operator: return (n.isOp("-") || n.isOp("+")) && startsOperand(v, i + 1);
+    case Token::Kind::OuterMark: unsupported(QStringLiteral("(+) outside a join condition of a WHERE clause"));
+    default: return false;
+    }
+}
+
+std::vector<Nodes> splitArgs(const Nodes& v) {
+    std::vector<Nodes> args;
+    if (v.empty()) return args;
+    args.emplace_back();
+    for (const Node& n : v) {
+        if (n.isPunct(',')) args.emplace_back();
+        else args.back().push_back(n);
+    }
+    return args;
+}
+
+Operand parseChain(const Nodes& v, size_t& i);
+
+Operand translateArg(const Nodes& arg) {
+    size_t i = 0;
+    if (startsOperand(arg, 0)) {
+        Operand o = parseChain(arg, i);
+        if (i == arg.size()) return o;
+    }
+    return Operand{translateLevel(arg)};
+}
+
+QString joinSql(const std::vector<Operand>& args, qsizetype from = 0) {
+    QStringList parts;
+    for (qsizetype k = from; k < qsizetype(args.size()); ++k) parts << args[size_t(k)].sql;
+    return parts.join(QStringLiteral(", "));
+}
+
+// DECODE(e, s1, r1, ..., [default]): NULL matches NULL; the search values decide the
+// comparison type, as Oracle converts e to the type of the first one.
+Operand decode(std::vector<Operand> a) {
+    if (a.size() < 3) throw Error(QStringLiteral("DECODE needs at least three arguments"));
+    QString e = a[0].sql;
+    if (a[0].isParam || a[0].isString || a[0].isNumber) {
+        if (a[1].isNumber) e = QStringLiteral("ora_num(%1)").arg(e);
+        else if (a[1].isString && !a[0].isString) e = QStringLiteral("ora_text(%1)").arg(e);
+    }
+    bool nullSearch = false;
+    for (size_t k = 1; k + 1 < a.size(); k += 2) nullSearch = nullSearch || a[k].isNull;
+    QString sql = nullSearch ? QStringLiteral("CASE") : QStringLiteral("CASE ") + e;
+    Operand out;
+    out.isDate = true;
+    size_t k = 1;
+    for (; k + 1 < a.size(); k += 2) {
+        if (nullSearch) {
+            sql += a[k].isNull ? QStringLiteral(" WHEN %1 IS NULL").arg(e)
+                               : QStringLiteral(" WHEN %1 IS %2").arg(e, a[k].sql);
+        } else {
+            sql += QStringLiteral(" WHEN ") + a[k].sql;
+        }
+        sql += QStringLiteral(" THEN ") + a[k + 1].sql;
+        out.isDate = out.isDate && (a[k + 1].isDate || a[k + 1].isNull);
+    }
+    if (k < a.size()) {
+        sql += QStringLiteral(" ELSE ") + a[k].sql;
+        out.isDate = out.isDate && (a[k].isDate || a[k].isNull);
+    }
+    out.sql = sql + QStringLiteral(" END");
+    return out;
+}
+
+Operand call(const QString& oracleName, std::vector<Operand> a) {
+    const QString name = oracleName.toLower();
+    Operand out;
+    auto need = [&](size_t lo, size_t hi) {
+        if (a.size() < lo || a.size() > hi) {
+            throw Error(QStringLiteral("wrong number of arguments to %1").arg(oracleName.toUpper()));
+        }
+    };
+    if (name == QLatin1String("decode")) return decode(std::move(a));
+    if (name == QLatin1String("nvl")) {
+        need(2, 2);
+        out.sql = QStringLiteral("coalesce(%1, %2)").arg(a[0].sql, a[1].sql);
+        out.isDate = a[0].isDate || a[1].isDate;
+        return out;
+    }
+    if (name == QLatin1String("nvl2")) {
+        need(3, 3);
+        out.sql = QStringLiteral("CASE WHEN %1 IS NOT NULL THEN %2 ELSE %3 END").arg(a[0].sql, a[1].sql, a[2].sql);
+        return out;
+    }
+    if (name == QLatin1String("greatest") || name == QLatin1String("least")) {
+        need(2, 255);
+        out.sql = (name == QLatin1String("greatest") ? QStringLiteral("max(") : QStringLiteral("min(")) + joinSql(a) +
+                  QLatin1Char(')');
+        out.isDate = a[0].isDate;
+        return out;
+    }
+    if (name == QLatin1String("to_date") || name == QLatin1String("add_months") || name == QLatin1String("last_day")) {
+        out.isDate = true;
+    } else if (name == QLatin1String("trunc") || name == QLatin1String("round")) {
+        out.isDate = !a.empty() && a[0].isDate;
+    }
+    out.sql = name + QLatin1Char('(') + joinSql(a) + QLatin1Char(')');
+    return out;
+}
+
+// Name, dotted path, call (with OVER), group, CASE, literal or finished text.
+Operand parsePrimary(const Nodes& v, size_t& i) {
+    const Node& n = v[i];
+    Operand o;
+    if (n.kind == Node::Kind::Raw) {
+        o.sql = n.raw;
+        o.isDate = n.isDate;
+        o.isParam = n.isParam;
+        ++i;
+        return o;
+    }
+    if (n.isGroup()) {
+        ++i;
+        if (n.isSubquery()) { o.sql = QLatin1Char('(') + translateLevel(n.kids) + QLatin1Char(')'); return o; }
+        size_t k = 0;
+        if (startsOperand(n.kids, 0)) {
+            Operand inner = parseChain(n.kids, k);
+            if (k == n.kids.size()) {
+                inner.sql = QLatin1Char('(') + inner.sql + QLatin1Char(')');
+                inner.isParam = false;
+                return inner;
+            }
+        }
+        o.sql = QLatin1Char('(') + translateLevel(n.kids) + QLatin1Char(')');
+        return o;
+    }
+    if (n.isWord("CASE")) {
+        int depth = 0;
+        size_t end = i;
+        for (; end < v.size(); ++end) {
+            if (v[end].isWord("CASE")) ++depth;
+            else if (v[end].isWord("END") && --depth == 0) break;
+        }
+        if (end == v.size()) throw Error(QStringLiteral("CASE without END"));
+        o.sql = QStringLiteral("CASE ") + translateLevel(Nodes(v.begin() + qsizetype(i + 1), v.begin() + qsizetype(end))) +
+                QStringLiteral(" END");
+        i = end + 1;
+        return o;
+    }
+    switch (n.tok.kind) {
+    case Token::Kind::String: o.sql = n.tok.text; o.isString = true; ++i; return o;
+    case Token::Kind::Number: o.sql = n.tok.text; o.isNumber = true; ++i; return o;
+    default: break;
+    }
+    if (n.isWord("NULL")) { o.sql = QStringLiteral("NULL"); o.isNull = true; ++i; return o; }
+    // dotted path
+    QString path = n.tok.text;
+    ++i;
+    while (i + 1 < v.size() && v[i].isPunct('.') &&
+           (v[i + 1].isName() || v[i + 1].isOp("*"))) {
+        path += QLatin1Char('.') + v[i + 1].tok.text;
+        i += 2;
+    }
+    if (i < v.size() && v[i].isGroup() && n.isIdent() && !path.contains(QLatin1Char('.'))) {
+        std::vector<Operand> args;
+        for (const Nodes& a : splitArgs(v[i].kids)) args.push_back(translateArg(a));
+        ++i;
+        o = call(path, std::move(args));
+        if (i + 1 < v.size() && v[i].isWord("OVER") && v[i + 1].isGroup()) {
+            o.sql += QStringLiteral(" OVER (") + translateLevel(v[i + 1].kids) + QLatin1Char(')');
+            i += 2;
+        }
+        return o;
+    }
+    o.sql = path;
+    return o;
+}
+
+Operand parseFactor(const Nodes& v, size_t& i) {
+    if (v[i].isOp("-") || v[i].isOp("+")) {
+        const QString sign = v[i].tok.text;
+        ++i;
+        Operand f = parseFactor(v, i);
+        if (sign == QLatin1String("-")) f.sql = QStringLiteral("-") + f.sql;
+        f.isParam = f.isString = f.isNull = false;
+        return f;
+    }
+    return parsePrimary(v, i);
+}
+
+Operand parseTerm(const Nodes& v, size_t& i) {
+    Operand acc = parseFactor(v, i);
+    while (i + 1 < v.size() && (v[i].isOp("*") || v[i].isOp("/")) && startsOperand(v, i + 1)) {
+        const bool divide = v[i].isOp("/");
+        ++i;
+        const Operand f = parseFactor(v, i);
+        // Oracle divides exactly; SQLite would truncate two integers
+        acc.sql += divide ? QStringLiteral(" * 1.0 / ") + f.sql : QStringLiteral(" * ") + f.sql;
+        acc.isDate = acc.isParam = acc.isNumber = acc.isString = acc.isNull = false;
+    }
+    return acc;
+}
+
+// Additive chain: + - || share one precedence level, left to right, as in Oracle.
+Operand parseChain(const Nodes& v, size_t& i) {
+    Operand acc = parseTerm(v, i);
+    QStringList concat; // pending || operands
+    auto flush = [&] {
+        if (concat.isEmpty()) return;
+        acc.sql = QStringLiteral("ora_concat(") + concat.join(QStringLiteral(", ")) + QLatin1Char(')');
+        concat.clear();
+    };
+    while (i + 1 < v.size() && isArithmetic(v[i]) && !v[i].isOp("*") && !v[i].isOp("/") && startsOperand(v, i + 1)) {
+        const QString op = v[i].tok.text;
+        ++i;
+        const Operand t = parseTerm(v, i);
+        if (op == QLatin1String("||")) {
+            if (concat.isEmpty()) concat << acc.sql;
+            concat << t.sql;
+            acc.isDate = false;
+        } else {
+            flush();
+            if (acc.isDate && !t.isDate) {
+                acc.sql = QStringLiteral("ora_add_days(%1, %2%3)").arg(acc.sql, op == QLatin1String("-") ? QStringLiteral("-") : QString(), QLatin1Char('(') + t.sql + QLatin1Char(')'));
+            } else if (acc.isDate && t.isDate && op == QLatin1String("-")) {
+                acc.sql = QStringLiteral("ora_days_between(%1, %2)").arg(acc.sql, t.sql);
+                acc.isDate = false;
+            } else if (!acc.isDate && t.isDate && op == QLatin1String("+")) {
+                acc.sql = QStringLiteral("ora_add_days(%1, %2)").arg(t.sql, acc.sql);
+                acc.isDate = true;
+            } else {
+                acc.sql += QLatin1Char(' ') + op + QLatin1Char(' ') + t.sql;
+            }
+        }
+        acc.isParam = acc.isNumber = acc.isString = acc.isNull = false;
+    }
+    flush();
+    return acc;
+}
+
+QString translateLevel(const Nodes& v) {
+    QString out;
+    size_t i = 0;
+    auto append = [&](const QString& s) {
+        if (!out.isEmpty() && s != QLatin1String(",") && !out.endsWith(QLatin1Char('.')) && s != QLatin1String("."))
+            out += QLatin1Char(' ');
+        out += s;
+    };
+    while (i < v.size()) {
+        if (startsOperand(v, i)) {
+            append(parseChain(v, i).sql);
+        } else {
+            append(toSql(v[i]));
+            ++i;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+Nodes rewriteExpressions(const Nodes& nodes) {
+    return Nodes{Node::text(translateLevel(nodes))};
+}
+
+} // namespace db::sql::detail

@@ -1,0 +1,577 @@
+// Oracle built-ins with Oracle's meaning: empty text is NULL, numbers print as Oracle
+// prints them, SUBSTR/INSTR count characters. They run per row in the heavy queries, so
+// they work on the UTF-8 bytes and only fall back to QString for non-ASCII case mapping.
+#include "db/sql/functions.h"
+
+#include "db/sql/oracle_format.h"
+
+#include <QDateTime>
+#include <QMutex>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+#include <string>
+#include <string_view>
+
+namespace db::sql::detail {
+
+namespace {
+
+using Args = sqlite3_value**;
+
+void resultText(sqlite3_context* ctx, std::string_view s) {
+    if (s.empty()) sqlite3_result_null(ctx);
+    else sqlite3_result_text(ctx, s.data(), int(s.size()), SQLITE_TRANSIENT);
+}
+
+void resultNumber(sqlite3_context* ctx, double v) {
+    if (std::fabs(v) < 9e15 && v == std::trunc(v)) sqlite3_result_int64(ctx, (sqlite3_int64)v);
+    else sqlite3_result_double(ctx, v);
+}
+
+bool isNull(sqlite3_value* v) { return sqlite3_value_type(v) == SQLITE_NULL; }
+
+// Text form of a value (numbers as Oracle prints them).
+std::string_view textOf(sqlite3_value* v, std::string& scratch) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: scratch = std::to_string(sqlite3_value_int64(v)); return scratch;
+    case SQLITE_FLOAT: scratch = numberText(sqlite3_value_double(v)); return scratch;
+    case SQLITE_NULL: return {};
+    default: {
+        const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+        return std::string_view(p ? p : "", size_t(sqlite3_value_bytes(v)));
+    }
+    }
+}
+
+// Numeric value of text the way Oracle's implicit conversion reads it; false when not a number.
+bool parseNumber(std::string_view s, double& out) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    if (s.empty()) return false;
+    std::string z(s);
+    char* end = nullptr;
+    out = std::strtod(z.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+bool numberOf(sqlite3_context* ctx, sqlite3_value* v, double& out) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER: out = double(sqlite3_value_int64(v)); return true;
+    case SQLITE_FLOAT: out = sqlite3_value_double(v); return true;
+    default: {
+        std::string scratch;
+        if (parseNumber(textOf(v, scratch), out)) return true;
+        sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+        return false;
+    }
+    }
+}
+
+// UTF-8 character boundaries.
+inline bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+size_t charCount(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) n += !isContinuation(c);
+    return n;
+}
+// Byte offset of character index `ch` (0-based); s.size() when past the end.
+size_t byteOffset(std::string_view s, size_t ch) {
+    size_t i = 0;
+    while (i < s.size() && ch > 0) {
+        ++i;
+        while (i < s.size() && isContinuation((unsigned char)s[i])) ++i;
+        --ch;
+    }
+    return i;
+}
+bool isAscii(std::string_view s) {
+    unsigned char any = 0;
+    for (unsigned char c : s) any |= c;
+    return any < 0x80;
+}
+
+Session* session(sqlite3_context* ctx) { return static_cast<Session*>(sqlite3_user_data(ctx)); }
+
+// ---- text --------------------------------------------------------------------------
+
+// Hands a buffer from sqlite3_malloc to SQLite without another copy.
+void resultOwned(sqlite3_context* ctx, char* buf, size_t n) {
+    if (n == 0) { sqlite3_free(buf); return sqlite3_result_null(ctx); }
+    sqlite3_result_text64(ctx, buf, n, sqlite3_free, SQLITE_UTF8);
+}
+
+void fnConcat(sqlite3_context* ctx, int argc, Args argv) {
+    // Text and integers are copied straight from the values; only reals need formatting.
+    char numbers[8][48];
+    std::string_view parts[16];
+    if (argc > 16) {
+        std::string out, scratch;
+        for (int k = 0; k < argc; ++k) out += textOf(argv[k], scratch);
+        return resultText(ctx, out);
+    }
+    size_t total = 0;
+    for (int k = 0; k < argc; ++k) {
+        sqlite3_value* v = argv[k];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: parts[k] = {}; break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            if (k >= 8) {
+                std::string out, scratch;
+                for (int j = 0; j < argc; ++j) out += textOf(argv[j], scratch);
+                return resultText(ctx, out);
+            }
+            const std::string t = sqlite3_value_type(v) == SQLITE_INTEGER ? std::to_string(sqlite3_value_int64(v))
+                                                                          : numberText(sqlite3_value_double(v));
+            const size_t n = std::min(t.size(), sizeof numbers[k]);
+            std::memcpy(numbers[k], t.data(), n);
+            parts[k] = std::string_view(numbers[k], n);
+            break;
+        }
+        default: {
+            const char* p = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            parts[k] = std::string_view(p ? p : "", size_t(sqlite3_value_bytes(v)));
+        }
+        }
+        total += parts[k].size();
+    }
+    if (total == 0) return sqlite3_result_null(ctx);
+    char* buf = static_cast<char*>(sqlite3_malloc64(total + 1));
+    if (!buf) return sqlite3_result_error_nomem(ctx);
+    size_t at = 0;
+    for (int k = 0; k < argc; ++k) {
+        if (!parts[k].empty()) std::memcpy(buf + at, parts[k].data(), parts[k].size());
+        at += parts[k].size();
+    }
+    buf[total] = '\0';
+    resultOwned(ctx, buf, total);
+}
+
+void fnText(sqlite3_context* ctx, int, Args argv) {
+    std::string scratch;
+    resultText(ctx, textOf(argv[0], scratch));
+}
+
+void fnNum(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    const int t = sqlite3_value_type(argv[0]);
+    if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
+    double v;
+    if (numberOf(ctx, argv[0], v)) resultNumber(ctx, v);
+}
+
+template <bool Upper>
+void fnCase(sqlite3_context* ctx, int, Args argv) {
+    std::string scratch;
+    std::string_view s = textOf(argv[0], scratch);
+    if (s.empty()) return sqlite3_result_null(ctx);
+    if (isAscii(s)) {
+        char* buf = static_cast<char*>(sqlite3_malloc64(s.size() + 1));
+        if (!buf) return sqlite3_result_error_nomem(ctx);
+        for (size_t k = 0; k < s.size(); ++k) {
+            const char c = s[k];
+            buf[k] = Upper ? (c >= 'a' && c <= 'z' ? char(c - 32) : c) : (c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+        }
+        buf[s.size()] = '\0';
+        return resultOwned(ctx, buf, s.size());
+    }
+    const QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    const QByteArray b = (Upper ? q.toUpper() : q.toLower()).toUtf8();
+    resultText(ctx, std::string_view(b.constData(), size_t(b.size())));
+}
+
+void fnLength(sqlite3_context* ctx, int, Args argv) {
+    std::string scratch;
+    std::string_view s = textOf(argv[0], scratch);
+    if (s.empty()) return sqlite3_result_null(ctx);
+    sqlite3_result_int64(ctx, sqlite3_int64(charCount(s)));
+}
+
+void fnSubstr(sqlite3_context* ctx, int argc, Args argv) {
+    for (int k = 0; k < argc; ++k) if (isNull(argv[k])) return sqlite3_result_null(ctx);
+    std::string scratch;
+    std::string_view s = textOf(argv[0], scratch);
+    double startD, lenD = 0;
+    if (!numberOf(ctx, argv[1], startD)) return;
+    if (argc > 2 && !numberOf(ctx, argv[2], lenD)) return;
+    const long long n = (long long)charCount(s);
+    long long start = (long long)std::trunc(startD);
+    if (start == 0) start = 1;
+    if (start < 0) start = n + start + 1;
+    if (start < 1 || start > n) return sqlite3_result_null(ctx);
+    long long len = argc > 2 ? (long long)std::trunc(lenD) : n;
+    if (len < 1) return sqlite3_result_null(ctx);
+    const size_t b = byteOffset(s, size_t(start - 1));
+    const std::string_view rest = s.substr(b);
+    resultText(ctx, rest.substr(0, byteOffset(rest, size_t(len))));
+}
+
+void fnInstr(sqlite3_context* ctx, int argc, Args argv) {
+    for (int k = 0; k < argc; ++k) if (isNull(argv[k])) return sqlite3_result_null(ctx);
+    std::string s1, s2;
+    const std::string s(textOf(argv[0], s1));
+    const std::string sub(textOf(argv[1], s2));
+    double posD = 1, occD = 1;
+    if (argc > 2 && !numberOf(ctx, argv[2], posD)) return;
+    if (argc > 3 && !numberOf(ctx, argv[3], occD)) return;
+    long long pos = (long long)posD, occ = (long long)occD;
+    if (pos == 0 || occ < 1) return sqlite3_result_int64(ctx, 0);
+    const long long n = (long long)charCount(s);
+    std::vector<size_t> hits; // character positions, 1-based
+    for (size_t b = s.find(sub); b != std::string::npos; b = s.find(sub, b + 1)) {
+        if (!isContinuation((unsigned char)s[b])) hits.push_back(charCount(std::string_view(s).substr(0, b)) + 1);
+    }
+    long long found = 0;
+    if (pos > 0) {
+        for (size_t h : hits) if ((long long)h >= pos && --occ == 0) { found = (long long)h; break; }
+    } else {
+        const long long from = n + pos + 1;
+        for (auto it = hits.rbegin(); it != hits.rend(); ++it)
+            if ((long long)*it <= from && --occ == 0) { found = (long long)*it; break; }
+    }
+    sqlite3_result_int64(ctx, found);
+}
+
+void fnReplace(sqlite3_context* ctx, int argc, Args argv) {
+    std::string a, b, c;
+    const std::string_view s = textOf(argv[0], a);
+    if (s.empty()) return sqlite3_result_null(ctx);
+    const std::string_view from = textOf(argv[1], b);
+    const std::string_view to = argc > 2 ? textOf(argv[2], c) : std::string_view();
+    if (from.empty()) return resultText(ctx, s);
+    std::string out;
+    size_t i = 0;
+    for (size_t hit = s.find(from); hit != std::string_view::npos; hit = s.find(from, i)) {
+        out.append(s.substr(i, hit - i));
+        out.append(to);
+        i = hit + from.size();
+    }
+    out.append(s.substr(i));
+    resultText(ctx, out);
+}
+
+// LTRIM / RTRIM / TRIM with an optional set of characters (a number is its text: ltrim(x, 0)).
+template <bool Left, bool Right>
+void fnTrim(sqlite3_context* ctx, int argc, Args argv) {
+    std::string a, b;
+    std::string_view s = textOf(argv[0], a);
+    if (s.empty()) return sqlite3_result_null(ctx);
+    std::string_view set = " ";
+    if (argc > 1) {
+        if (isNull(argv[1])) return sqlite3_result_null(ctx);
+        set = textOf(argv[1], b);
+    }
+    if (isAscii(set)) {
+        if (Left) while (!s.empty() && set.find(s.front()) != std::string_view::npos) s.remove_prefix(1);
+        if (Right) while (!s.empty() && set.find(s.back()) != std::string_view::npos) s.remove_suffix(1);
+        return resultText(ctx, s);
+    }
+    QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
+    const QString qs = QString::fromUtf8(set.data(), qsizetype(set.size()));
+    if (Left) while (!q.isEmpty() && qs.contains(q.front())) q.remove(0, 1);
+    if (Right) while (!q.isEmpty() && qs.contains(q.back())) q.chop(1);
+    const QByteArray r = q.toUtf8();
+    resultText(ctx, std::string_view(r.constData(), size_t(r.size())));
+}
+
+template <bool Left>
+void fnPad(sqlite3_context* ctx, int argc, Args argv) {
+    for (int k = 0; k < argc; ++k) if (isNull(argv[k])) return sqlite3_result_null(ctx);
+    std::string a, b;
+    const std::string_view s = textOf(argv[0], a);
+    double widthD;
+    if (!numberOf(ctx, argv[1], widthD)) return;
+    const long long width = (long long)widthD;
+    const std::string_view pad = argc > 2 ? textOf(argv[2], b) : std::string_view(" ");
+    if (width < 1 || pad.empty()) return sqlite3_result_null(ctx);
+    const long long have = (long long)charCount(s);
+    if (have >= width) return resultText(ctx, s.substr(0, byteOffset(s, size_t(width))));
+    std::string fill;
+    const long long need = width - have;
+    const long long padChars = (long long)charCount(pad);
+    for (long long k = 0; k < need; k += padChars) fill.append(pad);
+    fill.resize(byteOffset(fill, size_t(need)));
+    resultText(ctx, Left ? fill + std::string(s) : std::string(s) + fill);
+}
+
+// ---- numbers -----------------------------------------------------------------------
+
+template <bool Round>
+void fnRoundTrunc(sqlite3_context* ctx, int argc, Args argv) {
+    if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_TEXT) {
+        std::string scratch;
+        const std::string_view s = textOf(argv[0], scratch);
+        if (looksLikeDate(s)) {
+            auto d = parseIso(s);
+            if (!d) return sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
+            std::string unit = "DD";
+            if (argc > 1) {
+                std::string u;
+                unit = std::string(textOf(argv[1], u));
+                for (char& c : unit) c = char(std::toupper((unsigned char)c));
+            }
+            if (Round && unit == "DD" && d->hour >= 12) *d = fromDays(std::floor(toDays(*d)) + 1);
+            d->hour = d->minute = d->second = 0;
+            if (unit == "MM" || unit == "MON" || unit == "MONTH") d->day = 1;
+            else if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "Y") d->day = d->month = 1;
+            else if (unit != "DD" && unit != "DDD" && unit != "J")
+                return sqlite3_result_error(ctx, "ORA-01898: too many precision specifiers", -1);
+            return resultText(ctx, isoText(*d));
+        }
+    }
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && argc < 2) return sqlite3_result_value(ctx, argv[0]);
+    double v, places = 0;
+    if (!numberOf(ctx, argv[0], v)) return;
+    if (argc > 1 && !numberOf(ctx, argv[1], places)) return;
+    const double r = Round ? decimalRound(v, int(places)) : decimalTrunc(v, int(places));
+    if (places <= 0) resultNumber(ctx, r);
+    else sqlite3_result_double(ctx, r);
+}
+
+void fnMod(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
+        const sqlite3_int64 a = sqlite3_value_int64(argv[0]), b = sqlite3_value_int64(argv[1]);
+        return sqlite3_result_int64(ctx, b == 0 ? a : a % b);
+    }
+    double a, b;
+    if (!numberOf(ctx, argv[0], a) || !numberOf(ctx, argv[1], b)) return;
+    resultNumber(ctx, b == 0 ? a : a - b * std::trunc(a / b));
+}
+
+template <int Kind> // 0 floor, 1 ceil, 2 sign
+void fnNumber1(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    double v;
+    if (!numberOf(ctx, argv[0], v)) return;
+    resultNumber(ctx, Kind == 0 ? std::floor(v) : Kind == 1 ? std::ceil(v) : double((v > 0) - (v < 0)));
+}
+
+void fnToNumber(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    double v;
+    if (numberOf(ctx, argv[0], v)) resultNumber(ctx, v);
+}
+
+// ---- dates -------------------------------------------------------------------------
+
+bool dateOf(sqlite3_context* ctx, sqlite3_value* v, DateTime& out) {
+    std::string scratch;
+    auto d = parseIso(textOf(v, scratch));
+    if (!d) {
+        sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
+        return false;
+    }
+    out = *d;
+    return true;
+}
+
+void fnToChar(sqlite3_context* ctx, int argc, Args argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string a, b;
+    if (argc < 2) return resultText(ctx, textOf(argv[0], a));
+    if (isNull(argv[1])) return sqlite3_result_null(ctx);
+    const std::string_view fmt = textOf(argv[1], b);
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_TEXT && looksLikeDate(textOf(argv[0], a))) {
+        DateTime d;
+        if (!dateOf(ctx, argv[0], d)) return;
+        auto s = formatDate(d, fmt);
+        if (!s) return sqlite3_result_error(ctx, "ORA-01821: date format not recognized", -1);
+        return resultText(ctx, *s);
+    }
+    double v;
+    if (!numberOf(ctx, argv[0], v)) return;
+    auto s = formatNumber(v, fmt);
+    if (!s) return sqlite3_result_error(ctx, "ORA-01481: invalid number format model", -1);
+    resultText(ctx, *s);
+}
+
+void fnToDate(sqlite3_context* ctx, int argc, Args argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    std::string a, b;
+    const std::string_view text = textOf(argv[0], a);
+    if (argc < 2 && looksLikeDate(text)) {
+        DateTime d;
+        if (dateOf(ctx, argv[0], d)) resultText(ctx, isoText(d));
+        return;
+    }
+    if (argc > 1 && isNull(argv[1])) return sqlite3_result_null(ctx);
+    const std::string_view fmt = argc > 1 ? textOf(argv[1], b) : std::string_view("DD/MM/YYYY HH24:MI:SS");
+    std::string error;
+    auto d = parseDate(text, fmt, error);
+    if (!d) return sqlite3_result_error(ctx, error.c_str(), -1);
+    resultText(ctx, isoText(*d));
+}
+
+void fnAddDays(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    DateTime d;
+    double days;
+    if (!dateOf(ctx, argv[0], d) || !numberOf(ctx, argv[1], days)) return;
+    resultText(ctx, isoText(fromDays(toDays(d) + days)));
+}
+
+void fnDaysBetween(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    DateTime a, b;
+    if (!dateOf(ctx, argv[0], a) || !dateOf(ctx, argv[1], b)) return;
+    resultNumber(ctx, std::round((toDays(a) - toDays(b)) * 86400.0) / 86400.0);
+}
+
+void fnAddMonths(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    DateTime d;
+    double n;
+    if (!dateOf(ctx, argv[0], d) || !numberOf(ctx, argv[1], n)) return;
+    const bool lastDay = d.day == daysInMonth(d.year, d.month);
+    long long m = (long long)d.year * 12 + (d.month - 1) + (long long)std::trunc(n);
+    d.year = int(m / 12);
+    d.month = int(m % 12) + 1;
+    const int dim = daysInMonth(d.year, d.month);
+    if (lastDay || d.day > dim) d.day = dim;
+    resultText(ctx, isoText(d));
+}
+
+void fnLastDay(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0])) return sqlite3_result_null(ctx);
+    DateTime d;
+    if (!dateOf(ctx, argv[0], d)) return;
+    d.day = daysInMonth(d.year, d.month);
+    resultText(ctx, isoText(d));
+}
+
+void fnSysdate(sqlite3_context* ctx, int, Args) {
+    const QDateTime now = QDateTime::currentDateTime().addSecs(session(ctx)->clockOffsetSeconds);
+    const QByteArray s = now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    resultText(ctx, std::string_view(s.constData(), size_t(s.size())));
+}
+
+void fnUser(sqlite3_context* ctx, int, Args) { resultText(ctx, session(ctx)->userUtf8); }
+
+// ---- sequences ---------------------------------------------------------------------
+
+// Highest value handed out per database file and sequence, kept across rollbacks so that
+// no key is ever given twice, also by two connections to the same file.
+QMutex sequenceMutex;
+std::map<std::string, long long>& highWater() {
+    static std::map<std::string, long long> marks;
+    return marks;
+}
+
+std::string oracleSequenceName(const std::string& name) {
+    std::string out;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "__") == 0) { out += '.'; ++i; continue; }
+        out += char(std::toupper((unsigned char)name[i]));
+    }
+    return out;
+}
+
+void fnNextval(sqlite3_context* ctx, int, Args argv) {
+    Session* s = session(ctx);
+    std::string scratch;
+    const std::string name(textOf(argv[0], scratch));
+    sqlite3_stmt* read = nullptr;
+    sqlite3_prepare_v2(s->db, "SELECT last_value, increment_by FROM ora_sequence WHERE name = ?1", -1, &read, nullptr);
+    if (!read) return sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+    sqlite3_bind_text(read, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    const int rc = sqlite3_step(read);
+    if (rc != SQLITE_ROW) {
+        sqlite3_finalize(read);
+        const std::string msg = "sequence " + oracleSequenceName(name) + " does not exist";
+        return sqlite3_result_error(ctx, msg.c_str(), -1);
+    }
+    const long long last = sqlite3_column_int64(read, 0);
+    const long long inc = sqlite3_column_int64(read, 1) == 0 ? 1 : sqlite3_column_int64(read, 1);
+    sqlite3_finalize(read);
+
+    const char* file = sqlite3_db_filename(s->db, "main");
+    const std::string key = (file && *file ? std::string(file) : std::to_string(reinterpret_cast<quintptr>(s->db))) +
+                            '\n' + name;
+    long long next;
+    {
+        QMutexLocker lock(&sequenceMutex);
+        auto it = highWater().find(key);
+        const long long base = it == highWater().end() ? last : (inc > 0 ? std::max(last, it->second) : std::min(last, it->second));
+        next = base + inc;
+        highWater()[key] = next;
+    }
+    sqlite3_stmt* write = nullptr;
+    sqlite3_prepare_v2(s->db, "UPDATE ora_sequence SET last_value = ?1 WHERE name = ?2", -1, &write, nullptr);
+    if (!write) return sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+    sqlite3_bind_int64(write, 1, next);
+    sqlite3_bind_text(write, 2, name.c_str(), -1, SQLITE_TRANSIENT);
+    const int wrc = sqlite3_step(write);
+    sqlite3_finalize(write);
+    if (wrc != SQLITE_DONE) return sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+    s->currval[name] = next;
+    sqlite3_result_int64(ctx, next);
+}
+
+void fnCurrval(sqlite3_context* ctx, int, Args argv) {
+    Session* s = session(ctx);
+    std::string scratch;
+    const std::string name(textOf(argv[0], scratch));
+    auto it = s->currval.find(name);
+    if (it == s->currval.end()) {
+        const std::string msg = "ORA-08002: sequence " + oracleSequenceName(name) + ".CURRVAL is not yet defined in this session";
+        return sqlite3_result_error(ctx, msg.c_str(), -1);
+    }
+    sqlite3_result_int64(ctx, it->second);
+}
+
+} // namespace
+
+void registerOracleFunctions(sqlite3* db, Session* session) {
+    using Fn = void (*)(sqlite3_context*, int, sqlite3_value**);
+    auto add = [&](const char* name, int nArg, Fn fn, int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS) {
+        sqlite3_create_function_v2(db, name, nArg, flags, session, fn, nullptr, nullptr, nullptr);
+    };
+    add("ora_concat", -1, fnConcat);
+    add("ora_text", 1, fnText);
+    add("ora_num", 1, fnNum);
+    add("upper", 1, fnCase<true>);
+    add("lower", 1, fnCase<false>);
+    add("length", 1, fnLength);
+    add("substr", 2, fnSubstr);
+    add("substr", 3, fnSubstr);
+    for (int n = 2; n <= 4; ++n) add("instr", n, fnInstr);
+    add("replace", 2, fnReplace);
+    add("replace", 3, fnReplace);
+    add("trim", 1, fnTrim<true, true>);
+    add("ltrim", 1, fnTrim<true, false>);
+    add("ltrim", 2, fnTrim<true, false>);
+    add("rtrim", 1, fnTrim<false, true>);
+    add("rtrim", 2, fnTrim<false, true>);
+    add("lpad", 2, fnPad<true>);
+    add("lpad", 3, fnPad<true>);
+    add("rpad", 2, fnPad<false>);
+    add("rpad", 3, fnPad<false>);
+    add("round", 1, fnRoundTrunc<true>);
+    add("round", 2, fnRoundTrunc<true>);
+    add("trunc", 1, fnRoundTrunc<false>);
+    add("trunc", 2, fnRoundTrunc<false>);
+    add("mod", 2, fnMod);
+    add("floor", 1, fnNumber1<0>);
+    add("ceil", 1, fnNumber1<1>);
+    add("sign", 1, fnNumber1<2>);
+    add("to_number", 1, fnToNumber);
+    add("to_char", 1, fnToChar);
+    add("to_char", 2, fnToChar);
+    add("to_date", 1, fnToDate);
+    add("to_date", 2, fnToDate);
+    add("ora_add_days", 2, fnAddDays);
+    add("ora_days_between", 2, fnDaysBetween);
+    add("add_months", 2, fnAddMonths);
+    add("last_day", 1, fnLastDay);
+    add("ora_sysdate", 0, fnSysdate, SQLITE_UTF8);
+    add("ora_user", 0, fnUser, SQLITE_UTF8);
+    add("ora_nextval", 1, fnNextval, SQLITE_UTF8);
+    add("ora_currval", 1, fnCurrval, SQLITE_UTF8);
+}
+
+} // namespace db::sql::detail

@@ -1,0 +1,22 @@
+#pragma once
+// The Oracle built-in functions, registered on an SQLite handle.
+#include <QString>
+#include <map>
+#include <string>
+
+struct sqlite3;
+
+namespace db::sql::detail {
+
+// Session values the built-ins read; owned by the engine, outlives the registrations.
+struct Session {
+    sqlite3* db = nullptr;
+    QString userName;
+    std::string userUtf8;
+    qint64 clockOffsetSeconds = 0;
+    std::map<std::string, long long> currval; // last NEXTVAL of this session, per sequence
+};
+
+void registerOracleFunctions(sqlite3* db, Session* session);
+
+} // namespace db::sql::detail

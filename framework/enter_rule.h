@@ -1,0 +1,24 @@
+#pragma once
+// Enter as in the forms of old: it moves to the next control instead of closing the window,
+// and in a plain data grid it moves to the next column.
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+namespace fw {
+
+enum class EnterRule {
+    SingleWindow,     // multi-line text keeps its line breaks; no focus: focus the first control
+    ParameterDialog,  // Enter leaves multi-line text too; no focus: nothing; failures ignored
+};
+
+bool isEnterKey(const QKeyEvent& key);
+
+// Applies the rule to a key press seen by window; true when the key is swallowed.
+// focusNext moves the focus to the next control in tab order (the window's own
+// focusNextChild, which only the window may call).
+bool applyEnterRule(QWidget& window, const QKeyEvent& key, EnterRule rule,
+                    const std::function<void()>& focusNext);
+
+} // namespace fw

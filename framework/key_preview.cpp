@@ -1,0 +1,31 @@
+#include "framework/key_preview.h"
+
+#include "framework/failure.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace fw {
+
+KeyPreview::KeyPreview(QWidget* window, std::function<bool(QKeyEvent&)> handler)
+    : QObject(window), window_(window), handler_(std::move(handler)) {
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+        return false;
+    // A key that a control ignores travels on to its parents through the application's
+    // filters again; only its first stop, the focused control (or the window itself when
+    // nothing has the focus), counts.
+    auto* target = static_cast<QWidget*>(watched);
+    QWidget* focused = window_->focusWidget();
+    if (target->window() != window_ || target != (focused ? focused : window_))
+        return false;
+    bool swallow = true;  // a handler that failed has dealt with the key
+    guarded([&] { swallow = handler_(*static_cast<QKeyEvent*>(event)); });
+    return swallow;
+}
+
+} // namespace fw

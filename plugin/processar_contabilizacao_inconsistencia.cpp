@@ -1,0 +1,96 @@
+#include "plugin/processar_contabilizacao_inconsistencia.h"
+
+#include "db/values.h"
+#include "plugin/query_table_model.h"
+#include "plugin/tavro_routines.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// "Total:,0": the literal, then the count with thousands grouped as in Brazil.
+QString totalText(int rows)
+{
+    return QStringLiteral("Total:") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(rows);
+}
+
+} // namespace
+
+TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistencia(QWidget* parent)
+    : TF_Single_Form5(parent)
+{
+    setObjectName(QStringLiteral("F_ProcessarContabilizacaoInconsistencia"));
+    siLang->caption(QString(), {QStringLiteral("Inconsistências Contábeis"),
+                                QStringLiteral("Inconsistencias Contables"),
+                                QStringLiteral("Accounting Inconsistencies")});
+    resize(885, 560);
+
+    B_Imprime = addToolButton(QStringLiteral("B_Imprime"),
+                              {QStringLiteral("&Imprime"), QStringLiteral("&Imprime"), QStringLiteral("&Print")},
+                              {QStringLiteral("Imprimir o relatório"), QStringLiteral("Imprimir el informe"),
+                               QStringLiteral("Print the report")},
+                              QStyle::SP_FileDialogDetailedView);
+    // Its printed report arrives with the report engine.
+    B_Imprime->setEnabled(false);
+
+    Q_Inconsistencia.SQL() << QStringLiteral("select i.*,") << QStringLiteral(" substr(i.descricao_erro, 1, 250) descricao")
+                           << QStringLiteral(" from tavro_fis.inconsistencia_contabilizacao i")
+                           << QStringLiteral("order by i.data,") << QStringLiteral(" i.especie") << QStringLiteral(" ");
+
+    model_ = new QueryTableModel(Q_Inconsistencia,
+                                 {{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa")},
+                                  {QStringLiteral("DATA"), QStringLiteral("Data")},
+                                  {QStringLiteral("CHAVE"), QStringLiteral("Chave")},
+                                  {QStringLiteral("ESPECIE"), QStringLiteral("Espécie")},
+                                  {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento")},
+                                  {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}},
+                                 this);
+    Q_Inconsistencia.AfterOpen = [this](db::Query&) { refresh(); };
+    Q_Inconsistencia.AfterClose = [this](db::Query&) { refresh(); };
+
+    cxGrid1 = new QTableView(ClientArea);
+    cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
+    cxGrid1->setModel(model_);
+    cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    cxGrid1->horizontalHeader()->setStretchLastSection(true);
+    cxGrid1->verticalHeader()->hide();
+
+    L_Total = new QLabel(ClientArea);
+    L_Total->setObjectName(QStringLiteral("L_Total"));
+    L_Total->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    auto* layout = new QVBoxLayout(ClientArea);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(cxGrid1);
+    layout->addWidget(L_Total);
+
+    FormCreate();
+}
+
+TF_ProcessarContabilizacaoInconsistencia::~TF_ProcessarContabilizacaoInconsistencia()
+{
+    // The query outlives the model's window parts only by a moment; stop it calling back.
+    Q_Inconsistencia.AfterOpen = nullptr;
+    Q_Inconsistencia.AfterClose = nullptr;
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
+{
+    TF_Single_Form5::FormCreate();
+    sEmpresa = NomeRazaoEmpresa(EmpresaAtual().toDouble());
+    const QString hoje = db::values::toText(QVariant(DataHoraServidor().date().startOfDay()));
+    sPeriodo = hoje + QStringLiteral(" a ") + hoje;
+    refresh();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::refresh()
+{
+    model_->reload();
+    L_Total->setText(totalText(model_->rowCount()));
+}

@@ -1,0 +1,232 @@
+// The shared database routines against a fresh ERP database.
+#include "db/connection.h"
+#include "db/error.h"
+#include "db/query.h"
+#include "plugin/tavro_routines.h"
+#include "tests/support/erp_fixture.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+using testsupport::ErpFixture;
+
+namespace {
+
+QString errorText(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const db::Error& e) {
+        return e.message();
+    }
+    return QStringLiteral("<no failure>");
+}
+
+void setCompany(int empresa)
+{
+    db::Query q;
+    q.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+    q.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
+    q.ExecSQL();
+}
+
+} // namespace
+
+TEST(Routines, SessionValuesComeFromTheServer)
+{
+    ErpFixture fx;
+    fx.connection().setClockOffsetSeconds(3600);
+    const qint64 ahead = QDateTime::currentDateTime().secsTo(DataHoraServidor());
+    EXPECT_NEAR(ahead, 3600, 2);
+
+    setCompany(12);
+    EXPECT_EQ(EmpresaAtual(), QVariant(12));
+    EXPECT_EQ(UsuarioBanco(), QStringLiteral("USUARIO_TESTE"));
+}
+
+TEST(Routines, NomeRazaoEmpresa)
+{
+    ErpFixture fx;
+    const struct {
+        double code;
+        const char* name;
+    } cases[] = {{0, "<Todas>"}, {-1, "<Todas>"}, {12, "BETA SERVICOS SA"}, {999, ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(NomeRazaoEmpresa(c.code), QString::fromUtf8(c.name)) << c.code;
+}
+
+TEST(Routines, LogotipoEmpresaOfTheCurrentCompanyOrNothing)
+{
+    ErpFixture fx;
+    QImage logo(3, 2, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    logo.save(&buffer, "PNG");
+    fx.sqlite(QStringLiteral("UPDATE tavro_fis__empresa SET logotipo = X'%1' WHERE codigo_empresa = 12")
+                  .arg(QString::fromLatin1(png.toHex())));
+
+    setCompany(12);
+    EXPECT_EQ(LogotipoEmpresa().size(), QSize(3, 2));
+    setCompany(2); // no logo stored
+    EXPECT_TRUE(LogotipoEmpresa().isNull());
+    setCompany(1); // bytes that are no picture
+    EXPECT_TRUE(LogotipoEmpresa().isNull());
+    fx.sqlite(QStringLiteral("DROP TABLE tavro_fis__empresa"));
+    EXPECT_TRUE(LogotipoEmpresa().isNull());
+}
+
+TEST(Routines, ProximoSequencial)
+{
+    ErpFixture fx;
+    const double first = ProximoSequencial(QStringLiteral("  TAVRO_FIN.SQ_EXTRATO_BANCARIO "));
+    EXPECT_EQ(ProximoSequencial(QStringLiteral("TAVRO_FIN.SQ_EXTRATO_BANCARIO")), first + 1);
+    EXPECT_EQ(errorText([] { ProximoSequencial(QStringLiteral(" TAVRO_FIN.SQ_NAO_EXISTE ")); }),
+              QStringLiteral("Sequence TAVRO_FIN.SQ_NAO_EXISTE não existe!"));
+}
+
+TEST(Routines, BuscaCampo)
+{
+    ErpFixture fx;
+    const QString table = QStringLiteral("TAVRO_FIN.CONTA_CORRENTE");
+    const QString column = QStringLiteral("SEQUENCIAL_CONTA_CORRENTE");
+    const QString key = QStringLiteral("NUMERO_CONTA");
+    EXPECT_TRUE(BuscaCampo(table, column, key, QStringLiteral("99999")).isNull());
+    // 12345 is the number of accounts 100 and 103.
+    EXPECT_EQ(BuscaCampo(table, column, key, 12345).toInt(), 100);
+    EXPECT_EQ(BuscaCampo(table, column, key, QStringLiteral("12345"), QStringLiteral("sequencial_agencia = 11")).toInt(),
+              103);
+    EXPECT_EQ(BuscaCampo(table, QStringLiteral("NOME"), column, 102).toString(), QStringLiteral("CONTA SEM DIGITO"));
+}
+
+TEST(Routines, ValorConfig)
+{
+    ErpFixture fx;
+    EXPECT_EQ(ValorConfig(QStringLiteral("plano_contas_unificado")).toInt(), 1);
+    fx.sqlite(QStringLiteral("DELETE FROM tavro__config_tavro"));
+    EXPECT_TRUE(ValorConfig(QStringLiteral("plano_contas_unificado")).isNull());
+}
+
+TEST(Routines, InsereClausulaInChoosesTheColumnByType)
+{
+    ErpFixture fx;
+    const struct {
+        QVariant value;
+        const char* column;
+        QVariant stored;
+    } cases[] = {
+        {QVariant(42), "numero", QVariant(qint64(42))},
+        {QVariant(1.5), "numero", QVariant(1.5)},
+        {QVariant(QDate(2026, 3, 2)), "data", QVariant(QStringLiteral("2026-03-02 00:00:00"))},
+        {QVariant(QDateTime(QDate(2026, 3, 2), QTime(10, 5))), "data", QVariant(QStringLiteral("2026-03-02 10:05:00"))},
+        {QVariant(QStringLiteral("02/03/2026")), "caracter", QVariant(QStringLiteral("02/03/2026"))},
+    };
+    int chave = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        InsereClausulaIn(chave, c.value);
+        EXPECT_EQ(fx.sqliteValue(QStringLiteral("SELECT %1 FROM tavro__clausula_in WHERE chave = %2")
+                                     .arg(QLatin1String(c.column))
+                                     .arg(chave)),
+                  c.stored);
+        EXPECT_EQ(fx.count(QStringLiteral("tavro__clausula_in"),
+                           QStringLiteral("chave = %1 AND coalesce(numero, data, caracter) IS NOT NULL").arg(chave)),
+                  1);
+        ++chave;
+    }
+
+    for (const QVariant& invalid : {QVariant(true), QVariant(qint64(7)), QVariant(), QVariant(QByteArray("x"))}) {
+        EXPECT_EQ(errorText([&] { InsereClausulaIn(99, invalid); }), QStringLiteral("Tipo de dado inválido!"))
+            << invalid.typeName();
+    }
+    EXPECT_EQ(fx.count(QStringLiteral("tavro__clausula_in"), QStringLiteral("chave = 99")), 0);
+
+    InsereClausulaIn(7, QStringLiteral("03/03/2026"));
+    ExcluiClausulaIn(7);
+    EXPECT_EQ(fx.count(QStringLiteral("tavro__clausula_in"), QStringLiteral("chave = 7")), 0);
+    EXPECT_EQ(fx.count(QStringLiteral("tavro__clausula_in")), 5);
+}
+
+TEST(Routines, RegistroAlterado)
+{
+    ErpFixture fx;
+    EXPECT_FALSE(RegistroAlterado(nullptr));
+
+    db::Query q;
+    q.SQL() << QStringLiteral("select numero_conta, nome, digito from tavro_fin.conta_corrente")
+            << QStringLiteral(" where sequencial_conta_corrente = :seq");
+    q.ParamByName(QStringLiteral("seq")).AsInteger(100);
+    EXPECT_FALSE(RegistroAlterado(&q)); // closed
+    q.Open();
+    EXPECT_FALSE(RegistroAlterado(&q)); // browsing
+
+    q.Edit();
+    EXPECT_FALSE(RegistroAlterado(&q));
+    q.FieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("OUTRO NOME"));
+    EXPECT_TRUE(RegistroAlterado(&q));
+    q.FieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("CONTA MOVIMENTO"));
+    EXPECT_FALSE(RegistroAlterado(&q)); // changed and changed back
+    q.Cancel();
+
+    q.Insert();
+    EXPECT_FALSE(RegistroAlterado(&q)); // a new record with nothing typed
+    q.FieldByName(QStringLiteral("DIGITO"))->setAsString(QStringLiteral("9"));
+    EXPECT_TRUE(RegistroAlterado(&q));
+    q.Cancel();
+
+    q.ParamByName(QStringLiteral("seq")).AsInteger(-1);
+    q.Close();
+    q.Open();
+    EXPECT_FALSE(RegistroAlterado(&q)); // no current record
+}
+
+TEST(Routines, HabilitaControlesOnAPanel)
+{
+    QFrame panel;
+    auto* edit = new QLineEdit(&panel);
+    auto* button = new QPushButton(QStringLiteral("OK"), &panel);
+    auto* label = new QLabel(QStringLiteral("Conta"), &panel);
+    auto* group = new QGroupBox(&panel);
+    auto* check = new QCheckBox(group);
+    auto* date = new QDateEdit(group);
+    auto* grid = new QTableView(&panel);
+    QLineEdit* dateText = date->findChild<QLineEdit*>();
+    ASSERT_NE(dateText, nullptr);
+
+    HabilitaControles(&panel, false);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_TRUE(edit->isEnabledTo(&panel));
+    EXPECT_FALSE(button->isEnabledTo(&panel));
+    EXPECT_FALSE(check->isEnabledTo(&panel)); // depth first, inside the group box
+    EXPECT_FALSE(date->isEnabledTo(&panel));
+    EXPECT_FALSE(grid->isEnabledTo(&panel));
+    EXPECT_TRUE(panel.isEnabled());
+    EXPECT_TRUE(group->isEnabledTo(&panel));
+    EXPECT_TRUE(label->isEnabledTo(&panel));
+    EXPECT_FALSE(dateText->isReadOnly()); // an editor's own parts are left to it
+
+    HabilitaControles(&panel, true);
+    EXPECT_FALSE(edit->isReadOnly());
+    EXPECT_TRUE(button->isEnabledTo(&panel));
+    EXPECT_TRUE(check->isEnabledTo(&panel));
+    EXPECT_TRUE(date->isEnabledTo(&panel));
+    EXPECT_TRUE(grid->isEnabledTo(&panel));
+}
+
+TEST(Routines, Iif)
+{
+    const QVariant a(QStringLiteral("a")), b(2);
+    EXPECT_EQ(Iif(true, a, b), a);
+    EXPECT_EQ(Iif(false, a, b), b);
+    EXPECT_EQ(Iif(1, a, b), a);
+    EXPECT_EQ(Iif(0, a, b), b);
+    EXPECT_EQ(Iif(QVariant(), a, b), b);
+}
