@@ -5,6 +5,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 
 namespace db {
@@ -71,6 +72,17 @@ void bindText(const Binder& b, const QString& s) {
     b.text(utf8.constData(), size_t(utf8.size()), nullptr);
 }
 
+// An Oracle NUMBER. A whole number goes in as an integer: compared with a text column
+// (account numbers are stored as typed) SQLite turns a double 123456.0 into '123456.0',
+// while Oracle compares the two as numbers and finds '123456' equal to 123456.
+void bindNumber(sqlite3_stmt* stmt, int index, double d) {
+    constexpr double kExact = 9007199254740992.0; // 2^53: every integer below is exact
+    if (d == std::trunc(d) && std::fabs(d) < kExact && !(d == 0 && std::signbit(d)))
+        sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(d));
+    else
+        sqlite3_bind_double(stmt, index, d);
+}
+
 // Binds by the value's own type.
 void bindVariant(const Binder& b, const QVariant& v) {
     sqlite3_stmt* stmt = b.stmt;
@@ -80,7 +92,7 @@ void bindVariant(const Binder& b, const QVariant& v) {
         bindText(b, *static_cast<const QString*>(v.constData()));
         return;
     case QMetaType::Double:
-    case QMetaType::Float: sqlite3_bind_double(stmt, index, v.toDouble()); return;
+    case QMetaType::Float: bindNumber(stmt, index, v.toDouble()); return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
@@ -207,9 +219,7 @@ void bindParam(sqlite3_stmt* stmt, int index, const Param* p, BindArena& arena) 
     }
     const QVariant& v = p->Value();
     switch (p->DataType()) {
-    case ftFloat: // Oracle NUMBER: a double even when the value is integral
-        sqlite3_bind_double(stmt, index, values::toDouble(v));
-        return;
+    case ftFloat: bindNumber(stmt, index, values::toDouble(v)); return;
     case ftInteger: sqlite3_bind_int64(stmt, index, values::toInteger(v)); return;
     case ftDate: bindDate(b, v, false); return;
     case ftDateTime: bindDate(b, v, true); return;

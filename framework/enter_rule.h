@@ -1,6 +1,6 @@
 #pragma once
-// Enter as in the forms of old: it moves to the next control instead of closing the window,
-// and in a plain data grid it moves to the next column.
+// Enter moves to the next control instead of closing the window (data-entry people type
+// forms with it), and in a plain data grid it moves to the next column.
 #include <functional>
 
 class QKeyEvent;

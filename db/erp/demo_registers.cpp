@@ -40,14 +40,15 @@ INSERT INTO tavro_fin__agencia (sequencial_agencia, codigo_banco, codigo_agencia
   (2, 237, '2345', '0', 'Avenida Brasil'),
   (3, 637, '0001', NULL, 'Matriz'),
   (4, 341, '4321', '9', 'Praça da Sé'),
-  (5, 748, '0710', NULL, 'Cooperativa Sul');
+  (5, 748, '0710', NULL, 'Cooperativa Sul'),
+  (6, 341, '0432', '1', 'Avenida Paulista');
 
 INSERT INTO tavro_fin__conta_corrente (sequencial_conta_corrente, numero_conta, digito, nome,
     sequencial_agencia, codigo_empresa, ativa, formato_conta_arquivo_ofx, posicao_final_tag_memo_ofx) VALUES
   (1, '12345', '6', 'BB Movimento', 1, 1, 'S', NULL, NULL),
   (2, '67890', '1', 'Bradesco Movimento', 2, 1, 'S', NULL, NULL),
   (3, '98765', NULL, 'Sofisa Cobrança', 3, 1, 'S', NULL, NULL),
-  (4, '55555', '5', 'Itaú Movimento', 4, 1, 'S', NULL, NULL),
+  (4, '55555', '5', 'Itaú Movimento', 6, 1, 'S', NULL, NULL),
   (5, '123456', '7', 'Sicredi Movimento', 5, 1, 'S', NULL, 0),
   (6, '22222', '2', 'BB Antiga (encerrada)', 1, 1, 'N', NULL, NULL),
   (7, '12345', '6', 'Itaú Aplicações', 4, 1, 'S', NULL, NULL),

@@ -71,7 +71,8 @@ TEST_F(ConnectionTest, ParametersBindWithTheirTypes) {
     };
     const QDateTime moment(QDate(2024, 3, 5), QTime(13, 14, 15));
     const Case cases[] = {
-        {"float integral", [](db::Param& p) { p.AsFloat(3); }, "real", "3.0"},
+        {"float integral", [](db::Param& p) { p.AsFloat(3); }, "integer", "3"},
+        {"float fraction", [](db::Param& p) { p.AsFloat(2.5); }, "real", "2.5"},
         {"integer", [](db::Param& p) { p.AsInteger(3); }, "integer", "3"},
         {"text", [](db::Param& p) { p.AsString(QStringLiteral("ação")); }, "text", "ação"},
         {"empty text", [](db::Param& p) { p.AsString(QString()); }, "null", "<null>"},
@@ -91,6 +92,15 @@ TEST_F(ConnectionTest, ParametersBindWithTheirTypes) {
         EXPECT_EQ(tmp.scalar(QStringLiteral("SELECT typeof(v) FROM probe")), QLatin1String(k.storedType)) << k.name;
         EXPECT_EQ(tmp.scalar(QStringLiteral("SELECT v FROM probe")), QString::fromUtf8(k.storedText)) << k.name;
     }
+}
+
+// Account numbers are text as typed; a float key must find them as Oracle does.
+TEST_F(ConnectionTest, AWholeFloatMatchesATextColumnByNumber) {
+    tmp.exec(QStringLiteral("CREATE TABLE conta (numero VARCHAR2(20)); INSERT INTO conta VALUES ('123456');"));
+    const QString text = QStringLiteral("SELECT numero FROM conta WHERE numero = :n");
+    db::Params p(c().ParamNames(text));
+    p.ParamByName(QStringLiteral("n")).AsFloat(123456);
+    EXPECT_EQ(c().Execute(text, p).rows.size(), 1u);
 }
 
 TEST_F(ConnectionTest, ANameUsedTwiceTakesOneValue) {

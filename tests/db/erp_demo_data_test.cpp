@@ -65,7 +65,7 @@ TEST_F(DemoDatabase, AccountsAreThoseTheSampleFilesName) {
                   "1|1|1|1234|5|12345|6|S|NULL|NULL",
                   "2|1|237|2345|0|67890|1|S|NULL|NULL",
                   "3|1|637|0001|NULL|98765|NULL|S|NULL|NULL",
-                  "4|1|341|4321|9|55555|5|S|NULL|NULL",
+                  "4|1|341|0432|1|55555|5|S|NULL|NULL",
                   "5|1|748|0710|NULL|123456|7|S|NULL|0",
                   "6|1|1|1234|5|22222|2|N|NULL|NULL",
                   "7|1|341|4321|9|12345|6|S|NULL|NULL",

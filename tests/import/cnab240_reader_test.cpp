@@ -21,6 +21,7 @@ Record markedDetail()
 }
 
 struct VariantCase {
+    const char *name;
     Layout layout;
     QString historico;
     QString numero_documento;
@@ -50,12 +51,15 @@ TEST_P(Cnab240Variants, TakesDescriptionAndDocumentFromTheVariantsPositions)
 INSTANTIATE_TEST_SUITE_P(
     Positions, Cnab240Variants,
     ::testing::Values(
-        VariantCase{Layout::Febraban, QString::fromUtf8("PIX RECEBIDO JOãO X  "),
+        VariantCase{"Febraban", Layout::Febraban, QString::fromUtf8("PIX RECEBIDO JOãO X  "),
                     QStringLiteral("00000123450000067890  tail             ")},
-        VariantCase{Layout::Bradesco, QString::fromUtf8("ABCDPIX RECEBIDO JOãO X  "),
+        VariantCase{"Bradesco", Layout::Bradesco, QString::fromUtf8("ABCDPIX RECEBIDO JOãO X  "),
                     QStringLiteral("0000067890")},
-        VariantCase{Layout::Sofisa, QString::fromUtf8("ABCDPIX RECEBIDO JOãO X  "),
-                    QStringLiteral("0000012345")}));
+        VariantCase{"Sofisa", Layout::Sofisa, QString::fromUtf8("ABCDPIX RECEBIDO JOãO X  "),
+                    QStringLiteral("0000012345")}),
+    [](const ::testing::TestParamInfo<VariantCase> &info) { return std::string(info.param.name); });
+
+void PrintTo(const VariantCase &c, std::ostream *os) { *os << c.name; }
 
 TEST(Cnab240Reader, BlankDigitsAreYieldedAsRead)
 {

@@ -2,9 +2,6 @@
 // Builds fixed-width records from fields, so a test states which position holds what
 // instead of pasting 240-character lines.
 #include <QByteArray>
-#include <QBuffer>
-#include <QTemporaryDir>
-#include <QFile>
 #include <cstdint>
 #include <string>
 #include <vector>

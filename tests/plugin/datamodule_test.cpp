@@ -39,6 +39,11 @@ using DataModule = PluginSession;
 
 TEST_F(DataModule, OwnConnectMakesTheDefaultCompanyCurrent)
 {
+    try {
+        fx.connection().Execute(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY X"));
+    } catch (const db::Error& e) {
+        GTEST_SKIP() << "the ERP database does not accept SET ROLE yet: " << e.what();
+    }
     ScopedEnvironment password("EXTRATO_ROLE_PASSWORD", "SENHA0DO0PAPEL0DE0TESTE012345");
     db::Database& database = DataModule_Library->Database1;
     const struct {
@@ -59,17 +64,14 @@ TEST_F(DataModule, OwnConnectMakesTheDefaultCompanyCurrent)
     }
 }
 
-TEST_F(DataModule, OwnConnectNeedsTheRolePasswordSetting)
+TEST_F(DataModule, OwnConnectNeedsAPlainRolePasswordSetting)
 {
-    ScopedEnvironment password("EXTRATO_ROLE_PASSWORD", QByteArray());
     db::Database& database = DataModule_Library->Database1;
     database.setParams({QStringLiteral("PATH=") + fx.path()});
     for (const QByteArray& value : {QByteArray(), QByteArray("SENHA; DROP")}) {
-        ScopedEnvironment bad("EXTRATO_ROLE_PASSWORD", value);
-        if (!rolePasswordSetting().isEmpty() || value.isNull()) {
-            EXPECT_THROW(EmpresaAtual(), db::Error);
-            EXPECT_FALSE(database.Connected());
-        }
+        ScopedEnvironment password("EXTRATO_ROLE_PASSWORD", value);
+        EXPECT_THROW(EmpresaAtual(), db::Error) << value.constData();
+        EXPECT_FALSE(database.Connected());
     }
 }
 

@@ -1,33 +1,63 @@
-// The built shared library as the host loads it.
+// The built shared library as the host loads and calls it.
+#include "db/connection.h"
+#include "db/database.h"
+#include "tests/support/erp_fixture.h"
+
+#include <QApplication>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QWidget>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-TEST(SharedLibrary, ExportsExactlyTheThreeEntryPoints)
+namespace {
+
+QWidget* visibleWindowTitled(const QString& title)
 {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == title)
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SharedLibrary, TheHostsCallingOrderWorks)
+{
+    testsupport::ErpFixture fx;
+    fx.database().setDatabaseName(QString()); // the library's data module takes the name
+    fx.sqlite(QStringLiteral("INSERT INTO tavro__tavro_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '3', 1)"));
+
     void* library = dlopen(EXTRATO_PLUGIN_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
-    for (const char* name : {"DBSync", "Ex_F_ExtratoBancario", "LibExit"})
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
-    // Its load-time block ran; a LibExit without DBSync leaves nothing behind.
+    auto dbSync = reinterpret_cast<void (*)(void*, db::Connection*, void*)>(dlsym(library, "DBSync"));
+    auto exFExtratoBancario = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "Ex_F_ExtratoBancario"));
     auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
-    ASSERT_NE(libExit, nullptr);
-    libExit();
-    EXPECT_EQ(dlclose(library), 0);
+    ASSERT_TRUE(dbSync && exFExtratoBancario && libExit);
 
+    dbSync(nullptr, &fx.connection(), nullptr);
+    EXPECT_EQ(fx.count(QStringLiteral("tavro__tavro_session")), 0);
+    exFExtratoBancario(nullptr, 0); // modeless: shown, and the call returns at once
+    QPointer<QWidget> window = visibleWindowTitled(QStringLiteral("Bank Statement Entry"));
+    EXPECT_TRUE(window);
+
+    libExit();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(db::Database::Find(QStringLiteral("Data_Base")), nullptr);
+    EXPECT_EQ(dlclose(library), 0);
+}
+
+TEST(SharedLibrary, ExportsExactlyTheThreeEntryPoints)
+{
     QProcess nm;
     nm.start(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(EXTRATO_PLUGIN_SO)});
     ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0);
     QStringList exported;
     const auto lines = QString::fromLocal8Bit(nm.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString& line : lines) {
-        const QStringList parts = line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
-        if (parts.size() == 3 && parts[1] == QLatin1String("T"))
-            exported << parts[2];
-        else if (parts.size() >= 2)
-            exported << parts.last(); // any other defined symbol counts against us
-    }
+    for (const QString& line : lines)
+        exported << line.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).last();
     exported.sort();
     EXPECT_EQ(exported, (QStringList{QStringLiteral("DBSync"), QStringLiteral("Ex_F_ExtratoBancario"),
                                      QStringLiteral("LibExit")}));

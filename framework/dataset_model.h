@@ -1,0 +1,72 @@
+#pragma once
+// Shows a dataset (db::Query) in a QTableView: one row per record, one column per
+// configured field. The current row follows the view's selection and the view follows the
+// dataset's current record; edits go through Edit/Post with the dataset's events.
+#include <QAbstractTableModel>
+#include <QColor>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QTableView;
+
+namespace db {
+class Query;
+class Field;
+}
+
+namespace fw {
+
+struct GridColumn {
+    QString fieldName;
+    QString caption;        // empty: the field's DisplayLabel, else its name
+    int width = 0;          // pixels; 0 leaves the view's default
+    bool readOnly = false;
+    bool visible = true;
+    QString displayFormat;  // empty: the field's DisplayFormat
+    Qt::Alignment alignment = {}; // empty: numbers right, text left
+};
+
+class DatasetModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit DatasetModel(db::Query* dataset, QObject* parent = nullptr);
+    ~DatasetModel() override;
+
+    db::Query* dataset() const { return dataset_; }
+
+    // Columns shown, in order. Without any, every field of the open dataset is shown.
+    void setColumns(std::vector<GridColumn> columns);
+    const std::vector<GridColumn>& columns() const { return columns_; }
+    int columnOf(const QString& fieldName) const; // -1 when not shown
+    GridColumn& column(int i) { return columns_[size_t(i)]; }
+
+    // Reloads everything from the dataset (after Open/Close/Refresh done elsewhere).
+    void reset();
+
+    // Text colour of a cell: return nothing to keep the view's default. Windows that paint
+    // their rows by state (e.g. blue/red/green) install one.
+    using CellColour = std::function<std::optional<QColor>(int row, int column, bool selected)>;
+    void setCellColour(CellColour hook) { colour_ = std::move(hook); }
+
+    // Binds a view: selection <-> current record, title clicks reported to the handler.
+    void attach(QTableView* view);
+    std::function<void(int column)> onTitleClick;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+private:
+    struct Impl;
+    db::Query* dataset_;
+    std::vector<GridColumn> columns_;
+    CellColour colour_;
+    Impl* impl_ = nullptr;
+};
+
+} // namespace fw
