@@ -47,6 +47,34 @@ Query::Query(db::Database* database)
 Query::~Query() {
     AfterClose = nullptr; // the handlers' owners may be gone already
     Close();
+    notify(Notice::Gone);
+}
+
+int Query::addListener(Listener listener) {
+    listeners_.emplace_back(++nextListenerToken_, std::move(listener));
+    return nextListenerToken_;
+}
+
+void Query::removeListener(int token) {
+    for (auto& [t, l] : listeners_)
+        if (t == token) l = nullptr; // notify() may be walking the list
+    std::erase_if(listeners_, [token](const auto& entry) { return entry.first == token; });
+}
+
+// A listener may remove itself (or another) while being told.
+void Query::notify(Notice notice, int row) {
+    if (listeners_.empty()) return;
+    const auto copy = listeners_;
+    for (const auto& [token, listener] : copy) {
+        const bool stillThere = std::any_of(listeners_.begin(), listeners_.end(),
+                                            [t = token](const auto& entry) { return entry.first == t; });
+        if (stillThere && listener) listener(notice, row);
+    }
+}
+
+const QVariant& Query::rowValue(int row, int field) const {
+    if (row < 0 || row >= int(visible_.size()) || field < 0 || field >= FieldCount()) return kNull;
+    return rows_[size_t(visible_[size_t(row)])].values[size_t(field)];
 }
 
 void Query::setDatabaseName(const QString& name) {
@@ -153,6 +181,7 @@ void Query::Open() {
     state_ = State::Browse;
     attachedTo_ = &d;
     d.attach(this);
+    notify(Notice::Reset);
     fire(AfterOpen);
     if (!visible_.empty()) fire(AfterScroll);
 }
@@ -168,6 +197,7 @@ void Query::Close() {
     bof_ = eof_ = true;
     if (attachedTo_) attachedTo_->detach(this);
     attachedTo_ = nullptr;
+    notify(Notice::Reset);
     fire(AfterClose);
 }
 
@@ -210,6 +240,7 @@ void Query::setValue(int field, const QVariant& v) {
     if (state_ != State::Edit && state_ != State::Insert)
         throw Error(QStringLiteral("Dataset not in edit or insert mode"));
     buffer_[size_t(field)] = v;
+    notify(Notice::RowChanged, state_ == State::Insert ? insertAt_ : current_);
 }
 
 void Query::checkActive() const {
@@ -225,6 +256,7 @@ void Query::checkBrowseMode() {
 
 void Query::moveTo(int index) {
     current_ = index;
+    notify(Notice::CurrentMoved, current_);
     fire(AfterScroll);
 }
 
@@ -305,6 +337,7 @@ void Query::Edit() {
     buffer_ = currentRow().values;
     for (auto& f : fields_) f->Modified = false;
     state_ = State::Edit;
+    notify(Notice::RowChanged, current_);
     fire(AfterEdit);
 }
 
@@ -318,11 +351,13 @@ void Query::beginInsert(bool append) {
     buffer_.assign(fields_.size(), QVariant());
     for (auto& f : fields_) f->Modified = false;
     state_ = State::Insert;
+    notify(Notice::Reset);
     try {
         fire(OnNewRecord);
     } catch (...) {
         state_ = State::Browse;
         buffer_.clear();
+        notify(Notice::Reset);
         throw;
     }
     fire(AfterInsert);
@@ -333,10 +368,13 @@ void Query::Post() {
     checkActive();
     if (state_ != State::Edit && state_ != State::Insert) return;
     fire(BeforePost);
+    const bool inserted = state_ == State::Insert;
     recordPost();
     state_ = State::Browse;
     buffer_.clear();
     for (auto& f : fields_) f->Modified = false;
+    if (inserted) notify(Notice::Reset);
+    else notify(Notice::RowChanged, current_);
     fire(AfterPost);
 }
 
@@ -344,9 +382,12 @@ void Query::Cancel() {
     checkActive();
     if (state_ != State::Edit && state_ != State::Insert) return;
     fire(BeforeCancel);
+    const bool inserting = state_ == State::Insert;
     state_ = State::Browse;
     buffer_.clear();
     for (auto& f : fields_) f->Modified = false;
+    if (inserting) notify(Notice::Reset);
+    else notify(Notice::RowChanged, current_);
     fire(AfterCancel);
 }
 
@@ -363,6 +404,7 @@ void Query::Delete() {
     buffer_.clear();
     if (current_ >= int(visible_.size())) current_ = int(visible_.size()) - 1;
     eof_ = visible_.empty();
+    notify(Notice::Reset);
     fire(AfterDelete);
     if (!visible_.empty()) fire(AfterScroll);
 }
@@ -484,6 +526,7 @@ void Query::CommitUpdates() {
     }
     rows_ = std::move(kept);
     rebuildVisible();
+    notify(Notice::Reset);
 }
 
 void Query::CancelUpdates() {
@@ -504,6 +547,7 @@ void Query::CancelUpdates() {
     current_ = visible_.empty() ? -1 : std::clamp(current_, 0, int(visible_.size()) - 1);
     bof_ = current_ <= 0;
     eof_ = visible_.empty();
+    notify(Notice::Reset);
 }
 
 } // namespace db

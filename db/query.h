@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace db {
@@ -98,6 +99,20 @@ public:
     QVariant oldValue(int field) const;
     void setValue(int field, const QVariant& v);
 
+    // Change notices for views of the dataset. Reset: rows, fields or state changed as a
+    // whole (open, close, insert, post of a new record, delete, cached updates undone or
+    // committed). RowChanged: the values of one displayed row (row given). CurrentMoved:
+    // the current record (row given). Gone: the dataset is being destroyed.
+    enum class Notice { Reset, RowChanged, CurrentMoved, Gone };
+    using Listener = std::function<void(Notice, int row)>;
+    int addListener(Listener listener); // returns a token for removeListener
+    void removeListener(int token);
+
+    // For views: a displayed row's stored values (0-based, display order) and where the
+    // record being inserted sits among them.
+    const QVariant& rowValue(int row, int field) const;
+    int InsertPosition() const { return state_ == State::Insert ? insertAt_ : -1; }
+
     // For Database: drops the link without touching the connection.
     void databaseGone() { attachedTo_ = nullptr; }
 
@@ -122,6 +137,7 @@ private:
     void recordPost();
     void recordDelete();
     void rebuildVisible();
+    void notify(Notice notice, int row = -1);
 
     QString databaseName_;
     db::Database* database_ = nullptr; // given explicitly; else found by name
@@ -147,6 +163,9 @@ private:
     bool cachedUpdates_ = false;
     UpdateSql* updateObject_ = nullptr;
     std::uint64_t changeCounter_ = 0;
+
+    std::vector<std::pair<int, Listener>> listeners_;
+    int nextListenerToken_ = 0;
 };
 
 } // namespace db

@@ -42,8 +42,17 @@ public:
     int columnOf(const QString& fieldName) const; // -1 when not shown
     GridColumn& column(int i) { return columns_[size_t(i)]; }
 
-    // Reloads everything from the dataset (after Open/Close/Refresh done elsewhere).
+    // Reloads everything from the dataset. The model follows the dataset's own change
+    // notices, so this is needed only after changing columns' fields or formats.
     void reset();
+
+    // A read-only model offers no cell for editing (lists); the default allows editing of
+    // columns that are not read-only themselves.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const;
+
+    // The field shown in a column (nullptr when the dataset is closed or lacks the field).
+    db::Field* fieldAt(int column) const;
 
     // Text colour of a cell: return nothing to keep the view's default. Windows that paint
     // their rows by state (e.g. blue/red/green) install one.
@@ -51,7 +60,10 @@ public:
     void setCellColour(CellColour hook) { colour_ = std::move(hook); }
 
     // Binds a view: selection <-> current record, title clicks reported to the handler.
+    // An edited record is posted when the view moves to another row; a failing post goes
+    // to fw::handleFailure and the view stays on the record, which stays in edit.
     void attach(QTableView* view);
+    QTableView* view() const;
     std::function<void(int column)> onTitleClick;
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;

@@ -207,6 +207,9 @@ CREATE INDEX tavro_fin__hist_conc_extrato_banco
   ON tavro_fin__historico_conciliacao_extrato (codigo_banco, historico_correspondente);
 CREATE INDEX tavro_fin__hist_conc_extrato_texto
   ON tavro_fin__historico_conciliacao_extrato (historico_correspondente, forma_busca_hist_bancario);
+-- The staged-lines query per line: exact texts of the bank by lookup, its prefix texts by range.
+CREATE INDEX tavro_fin__hist_conc_extrato_busca
+  ON tavro_fin__historico_conciliacao_extrato (codigo_banco, forma_busca_hist_bancario, historico_correspondente);
 
 CREATE TABLE tavro_fin__cliente (
   codigo_cliente NUMBER PRIMARY KEY,

@@ -1,6 +1,7 @@
 #include "db/sql/engine.h"
 
 #include "db/error.h"
+#include "db/sql/catalog.h"
 #include "db/sql/functions.h"
 
 #include <QHash>
@@ -9,7 +10,9 @@
 namespace db::sql {
 
 struct Engine::State {
+    explicit State(sqlite3* handle) : catalog(handle) {}
     detail::Session session;
+    Catalog catalog;
     QHash<QString, CompiledUnit*> cache;
 
     void finalizeAll() {
@@ -32,7 +35,7 @@ QString firstLine(const QString& text) {
 
 } // namespace
 
-Engine::Engine(sqlite3* handle) : handle_(handle), state_(std::make_unique<State>()) {
+Engine::Engine(sqlite3* handle) : handle_(handle), state_(std::make_unique<State>(handle)) {
     state_->session.db = handle;
     detail::registerOracleFunctions(handle, &state_->session);
 }
@@ -43,7 +46,8 @@ CompiledUnit& Engine::compile(const QString& oracleText) {
     if (CompiledUnit* hit = state_->cache.value(oracleText)) return *hit;
     auto unit = std::make_unique<CompiledUnit>();
     try {
-        unit->translation = translate(oracleText);
+        state_->catalog.refreshIfChanged();
+        unit->translation = translate(oracleText, &state_->catalog);
     } catch (const Error& e) {
         throw Error(e.message(), firstLine(oracleText));
     }

@@ -27,9 +27,12 @@ struct Translation {
     std::vector<TranslatedStep> steps; // exactly one for a plain statement
 };
 
-// Pure text-to-text translation, without a database. Throws db::Error naming the
-// construct when the text uses something the engine does not know.
-Translation translate(const QString& oracleText);
+class Catalog;
+
+// Text-to-text translation. Throws db::Error naming the construct when the text uses
+// something the engine does not know. Without a catalog it is pure; with one, the declared
+// types of the columns decide Oracle's implicit conversions (NVL, DECODE, ||).
+Translation translate(const QString& oracleText, Catalog* catalog = nullptr);
 
 // A translation prepared on one SQLite handle.
 struct CompiledUnit {

@@ -4,6 +4,10 @@
 #include "db/sql/node.h"
 
 #include "db/error.h"
+#include "db/sql/oracle_format.h"
+#include "db/sql/scopes.h"
+
+#include <algorithm>
 
 namespace db::sql::detail {
 
@@ -16,7 +20,12 @@ struct Operand {
     bool isNull = false;
     bool isNumber = false; // numeric literal
     bool isString = false; // text literal
+    ValueType type = ValueType::Unknown; // known from the catalog, a literal or a function
+    bool notNull = false;  // never NULL (NOT NULL column, non-empty literal)
 };
+
+// Columns of the SELECT blocks being translated, innermost last; empty without a catalog.
+thread_local Scopes* scopes = nullptr;
 
 QString translateLevel(const Nodes& v);
 
@@ -71,15 +80,42 @@ QString joinSql(const std::vector<Operand>& args, qsizetype from = 0) {
     return parts.join(QStringLiteral(", "));
 }
 
+// A literal converted as Oracle converts it for a comparison or NVL with a value of `type`;
+// other operands get the conversion function.
+Operand convertedTo(Operand o, ValueType type) {
+    if (o.isNull || o.isParam || type == ValueType::Unknown || type == o.type) return o;
+    if (type == ValueType::Text && (o.isNumber || o.type == ValueType::Number)) {
+        bool folded = false;
+        if (o.isNumber) {
+            const double v = o.sql.toDouble(&folded);
+            if (folded) o.sql = quoteString(QString::fromStdString(numberText(v)));
+        }
+        if (!folded) o.sql = QStringLiteral("ora_text(%1)").arg(o.sql);
+        o.isNumber = false;
+        o.isString = folded;
+        o.type = ValueType::Text;
+    } else if (type == ValueType::Number && (o.isString || o.type == ValueType::Text)) {
+        o.sql = QStringLiteral("ora_num(%1)").arg(o.sql);
+        o.isString = false;
+        o.type = ValueType::Number;
+    }
+    return o;
+}
+
 // DECODE(e, s1, r1, ..., [default]): NULL matches NULL; the search values decide the
 // comparison type, as Oracle converts e to the type of the first one.
 Operand decode(std::vector<Operand> a) {
     if (a.size() < 3) throw Error(QStringLiteral("DECODE needs at least three arguments"));
     QString e = a[0].sql;
-    if (a[0].isParam || a[0].isString || a[0].isNumber) {
-        if (a[1].isNumber) e = QStringLiteral("ora_num(%1)").arg(e);
-        else if (a[1].isString && !a[0].isString) e = QStringLiteral("ora_text(%1)").arg(e);
+    const ValueType searchType = a[1].isNumber ? ValueType::Number : a[1].isString ? ValueType::Text : a[1].type;
+    if (a[0].isParam || a[0].isString || a[0].isNumber || a[0].type != ValueType::Unknown) {
+        if (searchType == ValueType::Number && a[0].type != ValueType::Number && !a[0].isNumber) {
+            e = QStringLiteral("ora_num(%1)").arg(e);
+        } else if (searchType == ValueType::Text && a[0].type != ValueType::Text && !a[0].isString) {
+            e = QStringLiteral("ora_text(%1)").arg(e);
+        }
     }
+    for (size_t k = 3; k + 1 < a.size(); k += 2) a[k] = convertedTo(std::move(a[k]), searchType);
     bool nullSearch = false;
     for (size_t k = 1; k + 1 < a.size(); k += 2) nullSearch = nullSearch || a[k].isNull;
     QString sql = nullSearch ? QStringLiteral("CASE") : QStringLiteral("CASE ") + e;
@@ -115,8 +151,13 @@ Operand call(const QString& oracleName, std::vector<Operand> a) {
     if (name == QLatin1String("decode")) return decode(std::move(a));
     if (name == QLatin1String("nvl")) {
         need(2, 2);
-        out.sql = QStringLiteral("coalesce(%1, %2)").arg(a[0].sql, a[1].sql);
+        // the default takes the type of the first argument, as in Oracle
+        const Operand fallback = a[0].type == ValueType::Text || a[0].type == ValueType::Number
+                                     ? convertedTo(a[1], a[0].type) : a[1];
+        out.sql = QStringLiteral("coalesce(%1, %2)").arg(a[0].sql, fallback.sql);
         out.isDate = a[0].isDate || a[1].isDate;
+        out.type = a[0].type != ValueType::Unknown ? a[0].type : fallback.type;
+        out.notNull = a[0].notNull || fallback.notNull || (fallback.isString || fallback.isNumber);
         return out;
     }
     if (name == QLatin1String("nvl2")) {
@@ -133,8 +174,15 @@ Operand call(const QString& oracleName, std::vector<Operand> a) {
     }
     if (name == QLatin1String("to_date") || name == QLatin1String("add_months") || name == QLatin1String("last_day")) {
         out.isDate = true;
+        out.type = ValueType::Date;
     } else if (name == QLatin1String("trunc") || name == QLatin1String("round")) {
         out.isDate = !a.empty() && a[0].isDate;
+    }
+    for (const char* f : {"upper", "lower", "trim", "ltrim", "rtrim", "substr", "replace", "lpad", "rpad", "to_char"}) {
+        if (name == QLatin1String(f)) out.type = ValueType::Text;
+    }
+    for (const char* f : {"length", "instr", "to_number", "mod", "abs", "floor", "ceil", "sign", "count"}) {
+        if (name == QLatin1String(f)) out.type = ValueType::Number;
     }
     out.sql = name + QLatin1Char('(') + joinSql(a) + QLatin1Char(')');
     return out;
@@ -180,8 +228,8 @@ Operand parsePrimary(const Nodes& v, size_t& i) {
         return o;
     }
     switch (n.tok.kind) {
-    case Token::Kind::String: o.sql = n.tok.text; o.isString = true; ++i; return o;
-    case Token::Kind::Number: o.sql = n.tok.text; o.isNumber = true; ++i; return o;
+    case Token::Kind::String: o.sql = n.tok.text; o.isString = true; o.type = ValueType::Text; o.notNull = true; ++i; return o;
+    case Token::Kind::Number: o.sql = n.tok.text; o.isNumber = true; o.type = ValueType::Number; o.notNull = true; ++i; return o;
     default: break;
     }
     if (n.isWord("NULL")) { o.sql = QStringLiteral("NULL"); o.isNull = true; ++i; return o; }
@@ -205,6 +253,12 @@ Operand parsePrimary(const Nodes& v, size_t& i) {
         return o;
     }
     o.sql = path;
+    if (scopes && !n.isWord("ROWNUM")) {
+        const ColumnInfo c = scopes->resolve(path);
+        o.type = c.type;
+        o.notNull = c.notNull;
+        o.isDate = o.isDate || c.type == ValueType::Date;
+    }
     return o;
 }
 
@@ -215,6 +269,7 @@ Operand parseFactor(const Nodes& v, size_t& i) {
         Operand f = parseFactor(v, i);
         if (sign == QLatin1String("-")) f.sql = QStringLiteral("-") + f.sql;
         f.isParam = f.isString = f.isNull = false;
+        if (!f.isDate) f.type = ValueType::Number;
         return f;
     }
     return parsePrimary(v, i);
@@ -228,18 +283,50 @@ Operand parseTerm(const Nodes& v, size_t& i) {
         const Operand f = parseFactor(v, i);
         // Oracle divides exactly; SQLite would truncate two integers
         acc.sql += divide ? QStringLiteral(" * 1.0 / ") + f.sql : QStringLiteral(" * ") + f.sql;
-        acc.isDate = acc.isParam = acc.isNumber = acc.isString = acc.isNull = false;
+        acc.isDate = acc.isParam = acc.isNumber = acc.isString = acc.isNull = acc.notNull = false;
+        acc.type = ValueType::Number;
     }
     return acc;
+}
+
+// Oracle's || skips NULL and gives NULL for an empty result. Text operands of known type use
+// SQLite's own || with NULL made empty; numbers and the unknown need ora_concat to print
+// numbers as Oracle does.
+Operand concatenation(const std::vector<Operand>& parts) {
+    Operand out;
+    out.type = ValueType::Text;
+    const bool allText = std::all_of(parts.begin(), parts.end(), [](const Operand& p) {
+        return p.isNull || p.type == ValueType::Text;
+    });
+    QStringList sql;
+    if (!allText) {
+        for (const Operand& p : parts) sql << p.sql;
+        out.sql = QStringLiteral("ora_concat(") + sql.join(QStringLiteral(", ")) + QLatin1Char(')');
+        return out;
+    }
+    for (const Operand& p : parts) {
+        if (p.isNull) continue;
+        out.notNull = out.notNull || p.notNull;
+        sql << (p.notNull ? p.sql : QStringLiteral("coalesce(%1, '')").arg(p.sql));
+    }
+    if (sql.isEmpty()) {
+        out.sql = QStringLiteral("NULL");
+        out.isNull = true;
+        out.notNull = false;
+        return out;
+    }
+    const QString joined = sql.join(QStringLiteral(" || "));
+    out.sql = out.notNull ? QLatin1Char('(') + joined + QLatin1Char(')') : QStringLiteral("nullif(%1, '')").arg(joined);
+    return out;
 }
 
 // Additive chain: + - || share one precedence level, left to right, as in Oracle.
 Operand parseChain(const Nodes& v, size_t& i) {
     Operand acc = parseTerm(v, i);
-    QStringList concat; // pending || operands
+    std::vector<Operand> concat; // pending || operands
     auto flush = [&] {
-        if (concat.isEmpty()) return;
-        acc.sql = QStringLiteral("ora_concat(") + concat.join(QStringLiteral(", ")) + QLatin1Char(')');
+        if (concat.empty()) return;
+        acc = concatenation(concat);
         concat.clear();
     };
     while (i + 1 < v.size() && isArithmetic(v[i]) && !v[i].isOp("*") && !v[i].isOp("/") && startsOperand(v, i + 1)) {
@@ -247,8 +334,8 @@ Operand parseChain(const Nodes& v, size_t& i) {
         ++i;
         const Operand t = parseTerm(v, i);
         if (op == QLatin1String("||")) {
-            if (concat.isEmpty()) concat << acc.sql;
-            concat << t.sql;
+            if (concat.empty()) concat.push_back(acc);
+            concat.push_back(t);
             acc.isDate = false;
         } else {
             flush();
@@ -265,9 +352,24 @@ Operand parseChain(const Nodes& v, size_t& i) {
             }
         }
         acc.isParam = acc.isNumber = acc.isString = acc.isNull = false;
+        if (op != QLatin1String("||")) {
+            acc.type = acc.isDate ? ValueType::Date : ValueType::Number;
+            acc.notNull = false;
+        }
     }
     flush();
     return acc;
+}
+
+bool isSetOperator(const Node& n) {
+    return n.isWord("UNION") || n.isWord("EXCEPT") || n.isWord("INTERSECT") || n.isWord("MINUS");
+}
+
+// Nodes of the query block or statement starting at v[i], up to its set operator or end.
+Nodes blockAt(const Nodes& v, size_t i) {
+    size_t end = i + 1;
+    while (end < v.size() && !isSetOperator(v[end])) ++end;
+    return Nodes(v.begin() + qsizetype(i), v.begin() + qsizetype(end));
 }
 
 QString translateLevel(const Nodes& v) {
@@ -278,7 +380,21 @@ QString translateLevel(const Nodes& v) {
             out += QLatin1Char(' ');
         out += s;
     };
+    // The columns a block names are looked up in its FROM list, then in the enclosing ones.
+    bool inBlock = false;
+    struct Leave {
+        bool& in;
+        ~Leave() { if (in && scopes) scopes->pop(); }
+    } leave{inBlock};
     while (i < v.size()) {
+        if (scopes && (v[i].isWord("SELECT") || (i == 0 && (v[i].isWord("UPDATE") || v[i].isWord("DELETE"))))) {
+            if (inBlock) scopes->pop();
+            scopes->push(blockAt(v, i));
+            inBlock = true;
+        } else if (scopes && inBlock && isSetOperator(v[i])) {
+            scopes->pop();
+            inBlock = false;
+        }
         if (startsOperand(v, i)) {
             append(parseChain(v, i).sql);
         } else {
@@ -291,7 +407,22 @@ QString translateLevel(const Nodes& v) {
 
 } // namespace
 
-Nodes rewriteExpressions(const Nodes& nodes) {
+Nodes rewriteExpressions(const Nodes& nodes, Catalog* catalog) {
+    if (!catalog) return Nodes{Node::text(translateLevel(nodes))};
+    Scopes own(*catalog, [](const Nodes& expr) {
+        try {
+            const Operand o = translateArg(expr);
+            return ColumnInfo{o.type, o.notNull};
+        } catch (const Error&) {
+            return ColumnInfo{}; // the main pass reports it
+        }
+    });
+    Scopes* outer = scopes;
+    scopes = &own;
+    struct Restore {
+        Scopes* previous;
+        ~Restore() { scopes = previous; }
+    } restore{outer};
     return Nodes{Node::text(translateLevel(nodes))};
 }
 

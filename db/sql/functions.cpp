@@ -167,6 +167,26 @@ void fnCase(sqlite3_context* ctx, int, Args argv) {
     std::string scratch;
     std::string_view s = textOf(argv[0], scratch);
     if (s.empty()) return sqlite3_result_null(ctx);
+    Session* cache = session(ctx);
+    if (s == cache->caseIn[Upper]) {
+        const std::string& r = cache->caseOut[Upper];
+        return sqlite3_result_text(ctx, r.data(), int(r.size()), SQLITE_TRANSIENT);
+    }
+    if (s.size() <= 256) {
+        cache->caseIn[Upper].assign(s);
+        std::string& r = cache->caseOut[Upper];
+        if (isAscii(s)) {
+            r.resize(s.size());
+            for (size_t k = 0; k < s.size(); ++k) {
+                const char c = s[k];
+                r[k] = Upper ? (c >= 'a' && c <= 'z' ? char(c - 32) : c) : (c >= 'A' && c <= 'Z' ? char(c + 32) : c);
+            }
+        } else {
+            const QString q = QString::fromUtf8(s.data(), qsizetype(s.size()));
+            r = (Upper ? q.toUpper() : q.toLower()).toUtf8().toStdString();
+        }
+        return resultText(ctx, r);
+    }
     if (isAscii(s)) {
         char* buf = static_cast<char*>(sqlite3_malloc64(s.size() + 1));
         if (!buf) return sqlite3_result_error_nomem(ctx);
@@ -372,9 +392,12 @@ bool dateOf(sqlite3_context* ctx, sqlite3_value* v, DateTime& out) {
 void fnToChar(sqlite3_context* ctx, int argc, Args argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     std::string a, b;
-    if (argc < 2) return resultText(ctx, textOf(argv[0], a));
-    if (isNull(argv[1])) return sqlite3_result_null(ctx);
-    const std::string_view fmt = textOf(argv[1], b);
+    if (argc > 1 && isNull(argv[1])) return sqlite3_result_null(ctx);
+    // without a model a date prints in the session's date format
+    const std::string_view fmt = argc > 1 ? textOf(argv[1], b) : std::string_view("DD/MM/YYYY");
+    if (argc < 2 && !(sqlite3_value_type(argv[0]) == SQLITE_TEXT && looksLikeDate(textOf(argv[0], a)))) {
+        return resultText(ctx, textOf(argv[0], a));
+    }
     const int type = sqlite3_value_type(argv[0]);
     if (type == SQLITE_TEXT && looksLikeDate(textOf(argv[0], a))) {
         DateTime d;
@@ -401,8 +424,12 @@ void fnToDate(sqlite3_context* ctx, int argc, Args argv) {
     }
     if (argc > 1 && isNull(argv[1])) return sqlite3_result_null(ctx);
     const std::string_view fmt = argc > 1 ? textOf(argv[1], b) : std::string_view("DD/MM/YYYY HH24:MI:SS");
+    const QDate now = QDateTime::currentDateTime().addSecs(session(ctx)->clockOffsetSeconds).date();
+    DateTime today;
+    today.year = now.year();
+    today.month = now.month();
     std::string error;
-    auto d = parseDate(text, fmt, error);
+    auto d = parseDate(text, fmt, today, error);
     if (!d) return sqlite3_result_error(ctx, error.c_str(), -1);
     resultText(ctx, isoText(*d));
 }

@@ -15,6 +15,8 @@ struct Session {
     std::string userUtf8;
     qint64 clockOffsetSeconds = 0;
     std::map<std::string, long long> currval; // last NEXTVAL of this session, per sequence
+    // Last UPPER / LOWER argument and result: a join evaluates upper(t.x) once per pair.
+    std::string caseIn[2], caseOut[2];
 };
 
 void registerOracleFunctions(sqlite3* db, Session* session);

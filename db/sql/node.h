@@ -1,6 +1,7 @@
 #pragma once
 // The token tree the rewrites work on: parenthesised groups are nested nodes, and a rewrite
 // may replace a stretch of nodes by finished SQLite text.
+#include "db/sql/catalog.h"
 #include "db/sql/lexer.h"
 
 #include <QString>
@@ -55,12 +56,14 @@ bool isReservedWord(const Node& n);
 // Shared state of one translation: parameter names in first-appearance order.
 struct Context {
     QStringList paramNames;
+    Catalog* catalog = nullptr; // declared column types, when translating for a database
     int paramIndex(const QString& name);
 };
 
 // Rewrites, in order.
 void rewriteNames(Nodes& nodes, Context& ctx);      // schemas, sequences, parameters, '' -> NULL, SYSDATE, USER
 void rewriteSelectBlocks(Nodes& nodes);              // (+) outer joins and ROWNUM, every query level
-Nodes rewriteExpressions(const Nodes& nodes);        // functions, DECODE, ||, date arithmetic
+// functions, DECODE, ||, date arithmetic; with a catalog, conversions follow the columns' types
+Nodes rewriteExpressions(const Nodes& nodes, Catalog* catalog = nullptr);
 
 } // namespace db::sql::detail

@@ -212,7 +212,7 @@ std::optional<std::string> formatDate(const DateTime& d, std::string_view fmtIn)
     return out;
 }
 
-std::optional<DateTime> parseDate(std::string_view text, std::string_view fmtIn, std::string& error) {
+std::optional<DateTime> parseDate(std::string_view text, std::string_view fmtIn, const DateTime& today, std::string& error) {
     const std::string fmt = upperAscii(fmtIn);
     DateTime d;
     d.year = -1;
@@ -239,6 +239,7 @@ std::optional<DateTime> parseDate(std::string_view text, std::string_view fmtIn,
         const char c = fmt[f];
         if (!std::isalnum((unsigned char)c)) { ++f; skipSeparators(); continue; }
         skipSeparators();
+        if (t >= text.size()) break;
         bool ok = true;
         if (startsWith(fmt, f, "YYYY") || startsWith(fmt, f, "RRRR")) { ok = number(4, d.year); f += 4; }
         else if (startsWith(fmt, f, "YY") || startsWith(fmt, f, "RR")) {
@@ -274,11 +275,8 @@ std::optional<DateTime> parseDate(std::string_view text, std::string_view fmtIn,
         return std::nullopt;
     }
     if (twelve && pm && d.hour < 12) d.hour += 12;
-    if (d.year < 0 || d.month < 0) {
-        // Oracle takes the current year and month when the model has none
-        d.year = d.year < 0 ? 2000 : d.year;
-        d.month = d.month < 0 ? 1 : d.month;
-    }
+    if (d.year < 0) d.year = today.year;
+    if (d.month < 0) d.month = today.month;
     if (d.day < 0) d.day = 1;
     if (d.month < 1 || d.month > 12) { error = "ORA-01843: not a valid month"; return std::nullopt; }
     if (d.day < 1 || d.day > daysInMonth(d.year, d.month)) {

@@ -26,7 +26,9 @@ std::string isoText(const DateTime& d);
 // TO_CHAR(date, fmt); nullopt: unknown element in the model.
 std::optional<std::string> formatDate(const DateTime& d, std::string_view fmt);
 // TO_DATE(text, fmt); error text on failure.
-std::optional<DateTime> parseDate(std::string_view text, std::string_view fmt, std::string& error);
+// Text by an Oracle date model. A model without year or month takes them from `today`; input
+// that ends before the model leaves the rest at its start (midnight, day 1).
+std::optional<DateTime> parseDate(std::string_view text, std::string_view fmt, const DateTime& today, std::string& error);
 
 // Days since an epoch (with the fraction of the day) and back.
 double toDays(const DateTime& d);

@@ -182,28 +182,40 @@ void rewriteOuterJoins(Nodes& from, Nodes& where, bool& hasWhere) {
         onConditions[opt].push_back(std::move(c));
     }
 
-    // An outer join whose null row the WHERE throws away anyway is an inner join.
+    // An outer join whose null row the WHERE throws away anyway is an inner join. It still
+    // follows the tables its join needs (CROSS JOIN keeps that order in SQLite), as the LEFT
+    // JOIN would: the author's driving table stays the outer loop, so that an index on the
+    // joined table serves each of its rows.
+    QSet<int> innerized;
     for (auto it = onConditions.begin(); it != onConditions.end();) {
         const QString alias = items[size_t(it.key())].alias;
         const bool inner = std::any_of(kept.begin(), kept.end(), [&](const Nodes& c) { return rejectsNullRow(c, alias); });
         if (!inner) { ++it; continue; }
         for (Nodes& c : it.value()) kept.push_back(Nodes{Node::group(std::move(c))});
-        needs.remove(it.key());
+        innerized.insert(it.key());
         it = onConditions.erase(it);
     }
 
-    // Required tables keep their order; optional ones follow, each after what it needs.
+    for (auto it = innerized.begin(); it != innerized.end();) { // after a LEFT JOIN: no order to keep
+        const QSet<int> deps = needs.value(*it);
+        if (std::any_of(deps.begin(), deps.end(), [&](int d) { return onConditions.contains(d); })) it = innerized.erase(it);
+        else ++it;
+    }
+
+    // Required tables keep their order; joins made inner and then optional ones follow, each
+    // after what it needs.
     std::vector<int> order;
     std::vector<bool> placed(items.size(), false);
     for (int i = 0; i < int(items.size()); ++i) {
-        if (!onConditions.contains(i)) { order.push_back(i); placed[size_t(i)] = true; }
+        if (!onConditions.contains(i) && !innerized.contains(i)) { order.push_back(i); placed[size_t(i)] = true; }
     }
-    if (order.empty()) unsupported(QStringLiteral("(+) on every table of the FROM list"));
-    const size_t requiredCount = order.size();
+    if (order.empty() && innerized.isEmpty()) unsupported(QStringLiteral("(+) on every table of the FROM list"));
+    const size_t plainCount = order.size();
+    size_t requiredCount = items.size() - size_t(onConditions.size());
     while (order.size() < items.size()) {
         bool progress = false;
         for (int i = 0; i < int(items.size()); ++i) {
-            if (placed[size_t(i)]) continue;
+            if (placed[size_t(i)] || (order.size() < requiredCount && !innerized.contains(i))) continue;
             const QSet<int> deps = needs.value(i);
             if (std::all_of(deps.begin(), deps.end(), [&](int d) { return placed[size_t(d)]; })) {
                 order.push_back(i);
@@ -217,7 +229,11 @@ void rewriteOuterJoins(Nodes& from, Nodes& where, bool& hasWhere) {
     Nodes out;
     for (size_t k = 0; k < order.size(); ++k) {
         const FromItem& item = items[size_t(order[k])];
-        if (k > 0 && k < requiredCount) out.push_back(Node::punct(','));
+        if (k > 0 && k < plainCount) out.push_back(Node::punct(','));
+        if (k > 0 && k >= plainCount && k < requiredCount) {
+            out.push_back(Node::word(QStringLiteral("CROSS")));
+            out.push_back(Node::word(QStringLiteral("JOIN")));
+        }
         if (k >= requiredCount) {
             out.push_back(Node::word(QStringLiteral("LEFT")));
             out.push_back(Node::word(QStringLiteral("JOIN")));
@@ -234,6 +250,44 @@ void rewriteOuterJoins(Nodes& from, Nodes& where, bool& hasWhere) {
     from = std::move(out);
     where = joinWith(kept, QStringLiteral("AND"));
     hasWhere = !kept.empty();
+}
+
+// SCHEMA.TABLE without alias: columns may still be qualified with the table's own name.
+void nameSchemaTables(Nodes& from) {
+    Nodes out;
+    for (size_t i = 0; i < from.size(); ++i) {
+        out.push_back(from[i]);
+        const Node& n = from[i];
+        if (!n.isIdent() || n.tableName.isEmpty()) continue;
+        const bool aliased = i + 1 < from.size() && (from[i + 1].isWord("AS") || (from[i + 1].isName() && !isReservedWord(from[i + 1])));
+        if (!aliased) out.push_back(Node::word(n.tableName));
+    }
+    from = std::move(out);
+}
+
+// Oracle sorts NULL as the greatest value: last going up, first going down.
+void sortNullsAsOracle(Nodes& tail) {
+    size_t at = 0;
+    while (at < tail.size() && !tail[at].isWord("ORDER")) ++at;
+    if (at + 1 >= tail.size() || !tail[at + 1].isWord("BY")) return;
+    Nodes out(tail.begin(), tail.begin() + qsizetype(at + 2));
+    Nodes item;
+    auto flush = [&] {
+        if (item.empty()) return;
+        if (!hasWord(item, "NULLS")) {
+            const bool down = item.back().isWord("DESC");
+            item.push_back(Node::word(QStringLiteral("NULLS")));
+            item.push_back(Node::word(down ? QStringLiteral("FIRST") : QStringLiteral("LAST")));
+        }
+        out.insert(out.end(), item.begin(), item.end());
+        item.clear();
+    };
+    for (size_t i = at + 2; i < tail.size(); ++i) {
+        if (tail[i].isPunct(',')) { flush(); out.push_back(tail[i]); continue; }
+        item.push_back(tail[i]);
+    }
+    flush();
+    tail = std::move(out);
 }
 
 bool isRownum(const Node& n) { return n.isWord("ROWNUM"); }
@@ -291,6 +345,8 @@ Nodes rewriteBlock(Nodes block, bool inCompound) {
     Nodes tail(block.begin() + qsizetype(tailAt), block.end());
 
     if (hasWhere && containsOuterMark(where)) rewriteOuterJoins(from, where, hasWhere);
+    else nameSchemaTables(from);
+    sortNullsAsOracle(tail);
 
     Nodes limit;
     if (hasWhere && mentionsRownum(where)) {

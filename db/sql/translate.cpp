@@ -12,14 +12,42 @@ using detail::Node;
 using detail::Nodes;
 using detail::unsupported;
 
+// INSERT ... VALUES: a parameter going into a DATE column may hold text in the session's date
+// format, which Oracle converts on the way in.
+void convertDateParameters(Nodes& stmt, Catalog* catalog) {
+    if (!catalog || stmt.size() < 6 || !stmt[0].isWord("INSERT") || !stmt[1].isWord("INTO") || !stmt[2].isName()) return;
+    size_t k = 3;
+    if (stmt[k].isName()) ++k; // alias
+    if (k + 2 >= stmt.size() || !stmt[k].isGroup() || !stmt[k + 1].isWord("VALUES") || !stmt[k + 2].isGroup()) return;
+    const Catalog::Columns* columns = catalog->table(stmt[2].tok.text);
+    if (!columns) return;
+    std::vector<QString> names(1);
+    for (const Node& n : stmt[k].kids) {
+        if (n.isPunct(',')) names.emplace_back();
+        else if (n.isName()) names.back() = n.tok.text.toLower();
+    }
+    Nodes& values = stmt[k + 2].kids;
+    size_t column = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (values[i].isPunct(',')) { ++column; continue; }
+        const bool alone = (i + 1 == values.size() || values[i + 1].isPunct(',')) && (i == 0 || values[i - 1].isPunct(','));
+        if (!alone || !values[i].isParam || column >= names.size()) continue;
+        if (columns->value(names[column]).type != ValueType::Date) continue;
+        Node converted = Node::text(QStringLiteral("to_date(%1)").arg(values[i].raw));
+        converted.isDate = true;
+        values[i] = std::move(converted);
+    }
+}
+
 QString translateStatement(Nodes stmt, detail::Context& ctx) {
     if (stmt.front().isWord("MERGE")) unsupported(QStringLiteral("MERGE"));
     detail::rewriteNames(stmt, ctx);
+    convertDateParameters(stmt, ctx.catalog);
     if (stmt.front().isWord("DELETE") && stmt.size() > 1 && !stmt[1].isWord("FROM")) {
         stmt.insert(stmt.begin() + 1, Node::word(QStringLiteral("FROM")));
     }
     detail::rewriteSelectBlocks(stmt);
-    return detail::toSql(detail::rewriteExpressions(stmt));
+    return detail::toSql(detail::rewriteExpressions(stmt, ctx.catalog));
 }
 
 bool isQuery(const Nodes& stmt) {
@@ -69,10 +97,11 @@ TranslatedStep blockStep(Nodes s, detail::Context& ctx) {
 
 } // namespace
 
-Translation translate(const QString& oracleText) {
+Translation translate(const QString& oracleText, Catalog* catalog) {
     Nodes top = detail::buildTree(lex(oracleText));
     Translation out;
     detail::Context ctx;
+    ctx.catalog = catalog;
     if (top.empty()) throw Error(QStringLiteral("empty SQL text"));
     if (top.front().isWord("DECLARE")) unsupported(QStringLiteral("DECLARE"));
     if (top.front().isWord("BEGIN")) {

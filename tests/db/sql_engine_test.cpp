@@ -92,6 +92,10 @@ TEST_F(SqlEngine, ExpressionsGiveOraclesValues) {
         {"select to_char(1234.5,'FM9,999.00') from dual", "1,234.50"},
         {"select to_char(to_date('05/03/2024','DD-MM-YYYY'),'dd/mm/yyyy') from dual", "05/03/2024"},
         {"select to_char(to_date('2024-03-05 13:04:09','YYYY-MM-DD HH24:MI:SS'),'DD/MM/YYYY HH24:MI:SS') from dual", "05/03/2024 13:04:09"},
+        {"select to_char(to_date('05/03/2024 13:04:09','DD/MM/YYYY HH24:MI:SS')) from dual", "05/03/2024"},
+        {"select to_char(to_date('05/12/2026'), 'YYYY-MM-DD HH24:MI') from dual", "2026-12-05 00:00"},
+        {"select case when to_char(to_date('15','DD'),'DD/MM/YYYY') = '15/' || to_char(sysdate,'MM/YYYY')"
+         " then 'current month' end from dual", "current month"},
         {"select decode(null, null, 'nulo', 'outro') from dual", "nulo"},
         {"select decode('B', 'A', 1, 'B', 2) from dual", "2"},
         {"select decode('C', 'A', 1, 'B', 2) from dual", "<null>"},
@@ -124,6 +128,37 @@ TEST_F(SqlEngine, ExpressionsGiveOraclesValues) {
     for (const auto& c : cases) {
         EXPECT_EQ(value(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
     }
+}
+
+// Oracle converts by the declared type of the first operand: NVL's default and DECODE's
+// comparison follow it, and || on text columns keeps skipping NULL.
+TEST_F(SqlEngine, ConversionsFollowTheColumnsDeclaredTypes) {
+    exec("CREATE TABLE tavro_fin__digito(id NUMBER, d VARCHAR2(2), n NUMBER, nome VARCHAR2(10) NOT NULL);"
+         "INSERT INTO tavro_fin__digito VALUES(1, '0', 0, 'a'), (2, NULL, NULL, 'b'), (3, '00', 5, 'c');");
+    const struct { const char* sql; const char* expected; } cases[] = {
+        {"select count(*) from tavro_fin.digito x, tavro_fin.digito y"
+         " where x.id = 1 and y.id = 2 and nvl(x.d, 0) = nvl(y.d, 0)", "1"},
+        {"select count(*) from tavro_fin.digito where nvl(d, 0) = '0'", "2"},
+        {"select nvl(n, '7') + 1 from tavro_fin.digito where id = 2", "8"},
+        {"select count(*) from (select d dd from tavro_fin.digito) v where nvl(v.dd, 0) = '0'", "2"},
+        {"select (select count(*) from tavro_fin.digito y where nvl(y.d, 0) = nvl(x.d, 0))"
+         "  from tavro_fin.digito x where x.id = 2", "2"},
+        {"select decode(d, 0, 'zero', 'outro') from tavro_fin.digito where id = 3", "zero"},
+        {"select decode(d, 1, 'um', 0, 'zero') from tavro_fin.digito where id = 1", "zero"},
+        {"select decode(n, '0', 'zero', 'outro') from tavro_fin.digito where id = 1", "zero"},
+        {"select decode(d, null, 'nulo', 0, 'zero') from tavro_fin.digito where id = 2", "nulo"},
+        {"select d || nome || d from tavro_fin.digito where id = 2", "b"},
+        {"select d || d from tavro_fin.digito where id = 2", "<null>"},
+        {"select d || '-' || nome from tavro_fin.digito where id = 1", "0-a"},
+        {"select nome || n || 1.5 from tavro_fin.digito where id = 1", "a01.5"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(value(QString::fromUtf8(c.sql)), QString::fromUtf8(c.expected)) << c.sql;
+    }
+    // a table created after the engine first looked is found too
+    exec("CREATE TABLE tavro_fin__tardia(t VARCHAR2(2));"
+         "INSERT INTO tavro_fin__tardia VALUES(NULL);");
+    EXPECT_EQ(value("select count(*) from tavro_fin.tardia where nvl(t, 0) = '0'"), "1");
 }
 
 TEST_F(SqlEngine, ParametersShareOneValuePerNameAndEmptyTextIsNull) {
