@@ -5,6 +5,7 @@
 #include "framework/failure.h"
 #include "framework/interaction.h"
 #include "framework/language.h"
+#include "lookup/globals.h"
 #include "plugin/datamodule_library.h"
 #include "plugin/erro.h"
 #include "plugin/tavro_routines.h"
@@ -44,6 +45,7 @@ void Load()
     if (DataModule_Library)
         return;
     fw::FailureHandler = nullptr;
+    createLookupGlobals();
     F_Erro = new TF_Erro();
     // Last: the windows' translation tables follow its language dispatcher.
     DataModule_Library = new TDataModule_Library();
@@ -119,6 +121,7 @@ void LibExit()
     // A modeless statement window still open goes too: once the library is unloaded
     // nothing could run its code any more.
     destroyGlobal(F_ExtratoBancario);
+    destroyLookupGlobals();
     destroyGlobal(F_Erro);
     destroyGlobal(DataModule_Library);
 }

@@ -1,4 +1,5 @@
 #include "plugin/tavro_routines.h"
+#include "framework/record_changed.h"
 
 #include "db/error.h"
 #include "db/field.h"
@@ -221,25 +222,7 @@ void HabilitaControles(QWidget* container, bool enable)
 
 bool RegistroAlterado(db::Query* query)
 {
-    if (!query || !query->Active())
-        return false;
-    const auto state = query->State();
-    if (query->IsEmpty() && state != db::Query::State::Insert)
-        return false;
-    for (int i = 0; i < query->FieldCount(); ++i) {
-        db::Field* field = query->Fields(i);
-        if (field->DataType() == db::ftBlob) {
-            if (field->Modified)
-                return true;
-            continue;
-        }
-        if (state == db::Query::State::Edit
-            && db::values::toText(field->AsVariant()) != db::values::toText(field->OldValue()))
-            return true;
-        if (state == db::Query::State::Insert && !field->IsNull())
-            return true;
-    }
-    return false;
+    return fw::RegistroAlterado(query);
 }
 
 QVariant Iif(const QVariant& condition, const QVariant& whenTrue, const QVariant& whenFalse)

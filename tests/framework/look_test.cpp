@@ -1,6 +1,8 @@
 // Screenshots of the base windows for a person to look at. Runs only when EXTRATO_SHOTS
 // names a folder:
 //   EXTRATO_SHOTS=/tmp/shots build/bin/framework_tests --gtest_filter='Look.*'
+#include "framework/data_grid.h"
+#include "framework/detail_grid5.h"
 #include "framework/filter5.h"
 #include "framework/global_form5.h"
 #include "framework/language.h"
@@ -13,6 +15,9 @@
 #include <QRadioButton>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -47,6 +52,38 @@ public:
     }
 };
 
+class TF_AmostraDetalhe : public TF_DetailGrid5 {
+public:
+    TF_AmostraDetalhe() {
+        setWindowTitle("Extrato Bancário");
+        auto* column = new QVBoxLayout(ClientArea);
+        auto* form = new QFormLayout;
+        form->addRow("Conta:", new QLineEdit("001 1234-5 12345-6 CONTA MOVIMENTO", ClientArea));
+        auto* de = new QDateEdit(QDate(2026, 3, 2), ClientArea);
+        de->setDisplayFormat("dd/MM/yyyy");
+        form->addRow("Data:", de);
+        column->addLayout(form);
+        model.setHorizontalHeaderLabels({"Histórico", "Descrição", "Valor"});
+        const char* rows[][3] = {{"10", "Tarifas bancárias", "12,34"},
+                                 {"20", "Depósito", "100,00"},
+                                 {"11", "Pagamento a fornecedor", "7,66"}};
+        for (const auto& row : rows) {
+            QList<QStandardItem*> items;
+            for (const char* cell : row)
+                items << new QStandardItem(QString::fromUtf8(cell));
+            items.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            model.appendRow(items);
+        }
+        auto* grid = new fw::DataGrid(ClientArea);
+        grid->setModel(&model);
+        grid->horizontalHeader()->setStretchLastSection(true);
+        grid->setColumnWidth(1, 220);
+        grid->setMinimumSize(460, 140);
+        column->addWidget(grid);
+    }
+    QStandardItemModel model;
+};
+
 void save(QWidget& window, const QString& dir, const QString& name) {
     window.show();
     ASSERT_TRUE(window.grab().save(QDir(dir).filePath(name)));
@@ -69,6 +106,8 @@ TEST(Look, BaseWindows) {
         save(single, dir, "single_form5" + suffix);
         TF_AmostraFiltro filter;
         save(filter, dir, "filter5" + suffix);
+        TF_AmostraDetalhe detail;
+        save(detail, dir, "detail_grid5" + suffix);
     }
     fw::LanguageDispatcher::main().setActiveLanguage(fw::Portuguese);
 }

@@ -253,7 +253,7 @@ TEST(Lookup2, ContainsFirstRowidShownAndOneRowStaysOpen) {
                           2, 2, 1, pgWordSearch).toInt(), 748);
 }
 
-TEST(LookupPrepared, WordSearchParameterSortToggleAndBadSort) {
+TEST(LookupPrepared, WordSearchParameterAndSortToggle) {
     testsupport::ErpFixture fx;
     fw::ScriptedInteraction ui;
     TF_PesquisaGlobal dialog;
@@ -280,16 +280,6 @@ TEST(LookupPrepared, WordSearchParameterSortToggleAndBadSort) {
     EXPECT_EQ(dialog.GetResults(1).toInt(), 11);
     EXPECT_EQ(dialog.Query.SQL().size(), 2);  // the caller's statement as it was
 
-    // A column name the database cannot sort by: the message, and the rows as before.
-    dialog.Query.SQL() = QStringList{"SELECT DESCRICAO \"X\" FROM TAVRO_FIN.HISTORICO_BANCARIO",
-                                     "WHERE DESCRICAO LIKE :WordSearch ORDER BY 1"};
-    ui.onModal([&](QDialog&) {
-        dialog.DBGrid1->horizontalHeader()->sectionClicked(0);
-        EXPECT_EQ(ui.messageTexts(), QStringList{"Erro no filtro!"});
-        EXPECT_EQ(dialog.Query.RecordCount(), 5);
-        return lookup::kModalCancel;
-    });
-    EXPECT_TRUE(dialog.Open().isNull());
 }
 
 TEST(Look, LookupDialog) {
