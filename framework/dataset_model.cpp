@@ -197,8 +197,7 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) cons
         if (db::Field* f = fieldAt(section)) return f->DisplayLabel;
         return col.fieldName;
     }
-    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
-    return {};
+    return {}; // alignment: the view's default for titles
 }
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex& index) const {

@@ -54,3 +54,39 @@ TEST(DisplayFormat, ValuesByType) {
 }
 
 } // namespace
+
+// The masked date field lives with the formats: both speak "dd/mm/yyyy".
+#include "framework/date_edit.h"
+
+#include <QTest>
+
+namespace {
+
+TEST(DateEdit, TypedDatesAndEmptyIsNull) {
+    fw::DateEdit edit;
+    EXPECT_TRUE(edit.isEmpty());
+    EXPECT_FALSE(edit.date().isValid());
+    EXPECT_TRUE(edit.hasAcceptableDate());
+
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, "02032026");
+    EXPECT_EQ(edit.text(), "02/03/2026");
+    EXPECT_EQ(edit.date(), QDate(2026, 3, 2));
+
+    edit.clear();
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, "31022026"); // no such day
+    EXPECT_FALSE(edit.date().isValid());
+    EXPECT_FALSE(edit.hasAcceptableDate());
+
+    edit.setCursorPosition(0);
+    QTest::keyClicks(&edit, "ab1");      // the mask takes digits only
+    EXPECT_TRUE(edit.text().startsWith("1"));
+
+    edit.setDate(QDate(2026, 12, 31));
+    EXPECT_EQ(edit.text(), "31/12/2026");
+    edit.setDate(QDate());
+    EXPECT_TRUE(edit.isEmpty());
+}
+
+} // namespace

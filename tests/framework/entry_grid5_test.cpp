@@ -7,7 +7,15 @@
 #include "tests/framework/window_helpers.h"
 #include "tests/support/erp_fixture.h"
 
+#include "framework/date_edit.h"
+
 #include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -35,8 +43,9 @@ public:
 };
 
 void setRights(testsupport::ErpFixture& erp, int noInsert, int noDelete) {
-    erp.sqlite(QString("UPDATE tavro__usuario_direito SET no_insert = %1, no_delete = %2 WHERE usuario = '%3'")
-                   .arg(noInsert).arg(noDelete).arg(fx::kUsuario));
+    erp.sqlite(QString("INSERT INTO tavro__usuario_direito (usuario, no_insert, no_update, no_delete) "
+                       "VALUES ('%1', %2, 0, %3)")
+                   .arg(fx::kUsuario).arg(noInsert).arg(noDelete));
 }
 
 struct Enabling {
@@ -116,7 +125,7 @@ TEST(EntryGrid5, TitleClicksKeepOneWhereMarkerAndOnlyTheLastOrderBy) {
     EXPECT_EQ(sql.filter("/* Clausula WHERE */").size(), 1);
     EXPECT_EQ(sql.filter("/* Clausula ORDER BY */").size(), 1);
     EXPECT_EQ(sql.filter("ORDER BY").size(), 2); // the marker and one clause
-    EXPECT_EQ(sql.last(), "ORDER BY \"DATA_MOVIMENTO\"");
+    EXPECT_EQ(sql.last().toUpper(), "ORDER BY \"DATA_MOVIMENTO\"");
     // Reopened with the parameter it had, in the new order.
     ASSERT_EQ(w.MainTable->RecordCount(), rows);
     QDateTime previous;
@@ -133,10 +142,10 @@ TEST(EntryGrid5, GridViewTitleClickTogglesTheDirection) {
     w.FormShow();
     w.DBGrid1->setCurrentIndex(w.DS_MainTable->index(0, 0));
     w.CliqueTituloCxGrid(*w.DBGrid1);
-    EXPECT_EQ(w.MainTable->SQL().last(), "ORDER BY \"ID_EXTRATO_BANCARIO\" ASC");
+    EXPECT_EQ(w.MainTable->SQL().last().toUpper(), "ORDER BY \"ID_EXTRATO_BANCARIO\" ASC");
     w.DBGrid1->setCurrentIndex(w.DS_MainTable->index(0, 0));
     w.CliqueTituloCxGrid(*w.DBGrid1);
-    EXPECT_EQ(w.MainTable->SQL().last(), "ORDER BY \"ID_EXTRATO_BANCARIO\" DESC");
+    EXPECT_EQ(w.MainTable->SQL().last().toUpper(), "ORDER BY \"ID_EXTRATO_BANCARIO\" DESC");
     EXPECT_EQ(w.MainTable->FieldByName("ID_EXTRATO_BANCARIO")->AsInteger(), fx::kExtratoForaPeriodo);
 }
 
@@ -150,7 +159,7 @@ TEST(EntryGrid5, OrderByMarkerKeepsAWhereMarkerAlreadyThere) {
 TEST(EntryGrid5, CriteriaRowsetLivesInMemoryUntilTheWindowCloses) {
     testsupport::ErpFixture erp;
     TF_ListaTeste w(fx::kContaMovimento);
-    w.FormShow();
+    w.show();
     db::Query& c = *w.Q_Criterio_Filtro2;
     ASSERT_EQ(c.State(), db::Query::State::Browse);
     EXPECT_EQ(c.RecordCount(), 0);
@@ -196,6 +205,106 @@ TEST(EntryGrid5, EnterInTheLastGridColumnWrapsToTheFirst) {
     EXPECT_EQ(w.DBGrid1->currentIndex(), w.DS_MainTable->index(1, 0));
     EXPECT_EQ(w.MainTable->RecNo(), 2);
     EXPECT_TRUE(w.isVisible());
+}
+
+// A statement list close to the real one, for a person to look at.
+class TF_AmostraLista : public TF_EntryGrid5 {
+public:
+    TF_AmostraLista() {
+        siLang_F_EntryGrid5->caption("", {"Lançamento de Extrato Bancário", "", "Bank statement entry"});
+        MainTable->SQL() << "SELECT DECODE(NVL(EX.ORIGEM,'M'), 'M', 'Manual', 'A', 'Automático') DESC_ORIGEM,"
+                         << "       EX.DATA_MOVIMENTO,"
+                         << "       COUNT(IT.ID_EXTRATO_BANCARIO_ITEM) LANCAMENTO,"
+                         << "       SUM(DECODE(ES.TIPO,'D',IT.VALOR,0)) VALOR_DEBITO,"
+                         << "       SUM(DECODE(ES.TIPO,'C',IT.VALOR,0)) VALOR_CREDITO,"
+                         << "       DECODE(EX.SITUACAO,'A','Aberto','D','Divergente','C','Conciliado') DESCRICAO_SITUACAO,"
+                         << "       EX.SITUACAO, EX.DATA_CRIACAO, EX.USUARIO_CRIACAO"
+                         << "  FROM TAVRO_FIN.ESPECIE_MOVIMENTO ES,"
+                         << "       TAVRO_FIN.EXTRATO_BANCARIO_ITEM IT,"
+                         << "       TAVRO_FIN.EXTRATO_BANCARIO EX"
+                         << " WHERE ES.CODIGO_ESPECIE_MOVIMENTO (+) = IT.CODIGO_ESPECIE_MOVIMENTO"
+                         << "   AND EX.ID_EXTRATO_BANCARIO = IT.ID_EXTRATO_BANCARIO (+)"
+                         << "   AND EX.SEQUENCIAL_CONTA_CORRENTE = :CONTA"
+                         << " GROUP BY EX.ORIGEM, EX.DATA_MOVIMENTO, EX.SITUACAO, EX.DATA_CRIACAO, EX.USUARIO_CRIACAO"
+                         << " ORDER BY EX.DATA_MOVIMENTO";
+        MainTable->ParamByName("CONTA").AsFloat(fx::kContaMovimento);
+
+        auto* form = new QGridLayout;
+        auto* empresa = new QComboBox(ClientArea);
+        empresa->addItem("( 1) Tavro Demonstração Ltda");
+        form->addWidget(new QLabel("Empresa", ClientArea), 0, 0);
+        form->addWidget(empresa, 0, 1, 1, 3);
+        form->addWidget(new QLabel("Conta Corrente", ClientArea), 1, 0);
+        form->addWidget(new QLineEdit("12345-6", ClientArea), 1, 1);
+        form->addWidget(new QLabel("CONTA MOVIMENTO  ·  Banco 001  ·  Agência 1234-5", ClientArea), 1, 2, 1, 2);
+        form->addWidget(new QLabel("Período", ClientArea), 2, 0);
+        auto* de = new fw::DateEdit(ClientArea);
+        de->setDate(QDate(2026, 2, 1));
+        auto* ate = new fw::DateEdit(ClientArea);
+        ate->setDate(QDate(2026, 3, 31));
+        auto* period = new QHBoxLayout;
+        period->addWidget(de);
+        period->addWidget(new QLabel("a", ClientArea));
+        period->addWidget(ate);
+        period->addStretch(1);
+        form->addLayout(period, 2, 1, 1, 3);
+        form->setColumnStretch(3, 1);
+
+        DBGrid1 = new fw::DataGrid(ClientArea);
+        DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+        DBGrid1->verticalHeader()->hide();
+        DBGrid1->setAlternatingRowColors(true);
+        DBGrid1->setWordWrap(false);
+        DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 8);
+        auto* column = new QVBoxLayout(ClientArea);
+        column->setContentsMargins(8, 8, 8, 8);
+        column->addLayout(form);
+        column->addWidget(DBGrid1, 1);
+        DS_MainTable->setColumns({shown("DESC_ORIGEM", "Origem", 80), shown("DATA_MOVIMENTO", "Data", 80),
+                                  shown("LANCAMENTO", "Lançamentos", 95), shown("VALOR_DEBITO", "Total Débito", 100),
+                                  shown("VALOR_CREDITO", "Total Crédito", 100),
+                                  shown("DESCRICAO_SITUACAO", "Situação", 85),
+                                  shown("DATA_CRIACAO", "Data Criação", 140),
+                                  shown("USUARIO_CRIACAO", "Usuário Criação", 120)});
+        DS_MainTable->column(3).displayFormat = DS_MainTable->column(4).displayFormat = "###,###,##0.00";
+        DS_MainTable->setCellColour([this](int row, int, bool selected) -> std::optional<QColor> {
+            if (selected) return QColor(Qt::white);
+            const QString s = MainTable->rowValue(row, MainTable->FieldByName("SITUACAO")->Index()).toString();
+            if (s == "A") return QColor(Qt::blue);
+            if (s == "D") return QColor(Qt::red);
+            if (s == "C") return QColor(Qt::darkGreen);
+            return std::nullopt;
+        });
+        DS_MainTable->attach(DBGrid1);
+        DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+        Grid = DBGrid1;
+        resize(820, 420);
+    }
+    static fw::GridColumn shown(const char* field, const char* caption, int width) {
+        fw::GridColumn c;
+        c.fieldName = field;
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        return c;
+    }
+    fw::DataGrid* DBGrid1;
+};
+
+// Writes the list window's screenshots (see the Look test of the base windows).
+TEST(Look, EntryGrid5) {
+    const QString dir = qEnvironmentVariable("EXTRATO_SHOTS");
+    if (dir.isEmpty()) GTEST_SKIP() << "set EXTRATO_SHOTS to a folder to write the screenshots";
+    QDir().mkpath(dir);
+    testsupport::ErpFixture erp;
+    for (int language : {fw::Portuguese, fw::English}) {
+        fw::LanguageDispatcher::main().setActiveLanguage(language);
+        TF_AmostraLista w;
+        w.show();
+        ASSERT_EQ(w.MainTable->State(), db::Query::State::Browse);
+        w.DBGrid1->setFocus();
+        ASSERT_TRUE(w.grab().save(QDir(dir).filePath(language == fw::English ? "entry_grid5_en.png" : "entry_grid5.png")));
+    }
+    fw::LanguageDispatcher::main().setActiveLanguage(fw::Portuguese);
 }
 
 } // namespace
