@@ -263,6 +263,21 @@ CREATE INDEX tavro_fin__extrato_bancario_item_extrato
   ON tavro_fin__extrato_bancario_item (id_extrato_bancario);
 )sql";
 
+// Planner statistics the ERP carries for the history mapping, whatever its size at the
+// moment: a bank holds few mappings per search kind and a text maps once. Without them
+// SQLite pairs every staged line with every mapping of its bank; with them it looks exact
+// texts up and scans only the bank's prefix mappings (the query stays under a second for
+// 10,000 lines against 1,000 mappings, all of one bank).
+constexpr const char* kPlannerStatistics = R"sql(
+ANALYZE sqlite_schema;
+DELETE FROM sqlite_stat1 WHERE tbl = 'tavro_fin__historico_conciliacao_extrato';
+INSERT INTO sqlite_stat1 (tbl, idx, stat) VALUES
+  ('tavro_fin__historico_conciliacao_extrato', 'tavro_fin__hist_conc_extrato_busca', '1000 10 5 1'),
+  ('tavro_fin__historico_conciliacao_extrato', 'tavro_fin__hist_conc_extrato_banco', '1000 10 1'),
+  ('tavro_fin__historico_conciliacao_extrato', 'tavro_fin__hist_conc_extrato_texto', '1000 1 1');
+ANALYZE sqlite_schema;
+)sql";
+
 } // namespace
 
 void createSchema(sqlite3* handle) {
@@ -272,6 +287,7 @@ void createSchema(sqlite3* handle) {
         execSql(handle, kTavroFis);
         execSql(handle, kTavroGer);
         execSql(handle, kTavroFin);
+        execSql(handle, kPlannerStatistics);
     } catch (...) {
         sqlite3_exec(handle, "ROLLBACK TO erp_create_schema; RELEASE erp_create_schema", nullptr, nullptr, nullptr);
         throw;
