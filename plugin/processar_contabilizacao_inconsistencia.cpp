@@ -1,7 +1,8 @@
 #include "plugin/processar_contabilizacao_inconsistencia.h"
 
 #include "db/values.h"
-#include "plugin/query_table_model.h"
+#include "framework/dataset_model.h"
+#include "framework/display_format.h"
 #include "plugin/tavro_routines.h"
 
 #include <QHeaderView>
@@ -16,7 +17,7 @@ namespace {
 // "Total:,0": the literal, then the count with thousands grouped as in Brazil.
 QString totalText(int rows)
 {
-    return QStringLiteral("Total:") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(rows);
+    return fw::formatFloat(QStringLiteral("Total:,0"), rows);
 }
 
 } // namespace
@@ -42,20 +43,26 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                            << QStringLiteral(" from tavro_fis.inconsistencia_contabilizacao i")
                            << QStringLiteral("order by i.data,") << QStringLiteral(" i.especie") << QStringLiteral(" ");
 
-    model_ = new QueryTableModel(Q_Inconsistencia,
-                                 {{QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("Empresa")},
-                                  {QStringLiteral("DATA"), QStringLiteral("Data")},
-                                  {QStringLiteral("CHAVE"), QStringLiteral("Chave")},
-                                  {QStringLiteral("ESPECIE"), QStringLiteral("Espécie")},
-                                  {QStringLiteral("DOCUMENTO"), QStringLiteral("Documento")},
-                                  {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}},
-                                 this);
+    model_ = new fw::DatasetModel(&Q_Inconsistencia, this);
+    model_->setReadOnly(true);
+    const std::pair<const char*, QString> titles[] = {
+        {"CODIGO_EMPRESA", QStringLiteral("Empresa")}, {"DATA", QStringLiteral("Data")},
+        {"CHAVE", QStringLiteral("Chave")},            {"ESPECIE", QStringLiteral("Espécie")},
+        {"DOCUMENTO", QStringLiteral("Documento")},    {"DESCRICAO", QStringLiteral("Descrição")}};
+    std::vector<fw::GridColumn> columns;
+    for (const auto& [field, title] : titles) {
+        fw::GridColumn column;
+        column.fieldName = QString::fromLatin1(field);
+        column.caption = title;
+        columns.push_back(column);
+    }
+    model_->setColumns(std::move(columns));
     Q_Inconsistencia.AfterOpen = [this](db::Query&) { refresh(); };
     Q_Inconsistencia.AfterClose = [this](db::Query&) { refresh(); };
 
     cxGrid1 = new QTableView(ClientArea);
     cxGrid1->setObjectName(QStringLiteral("cxGrid1"));
-    cxGrid1->setModel(model_);
+    model_->attach(cxGrid1);
     cxGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -91,6 +98,6 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 
 void TF_ProcessarContabilizacaoInconsistencia::refresh()
 {
-    model_->reload();
+    model_->reset();
     L_Total->setText(totalText(model_->rowCount()));
 }

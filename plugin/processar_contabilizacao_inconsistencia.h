@@ -6,7 +6,9 @@
 
 class QLabel;
 class QTableView;
-class QueryTableModel;
+namespace fw {
+class DatasetModel;
+}
 
 class TF_ProcessarContabilizacaoInconsistencia : public TF_Single_Form5 {
     Q_OBJECT
@@ -26,5 +28,5 @@ public:
 private:
     void refresh();
 
-    QueryTableModel* model_ = nullptr;
+    fw::DatasetModel* model_ = nullptr;
 };

@@ -551,6 +551,10 @@ void fnCurrval(sqlite3_context* ctx, int, Args argv) {
     sqlite3_result_int64(ctx, it->second);
 }
 
+// SET ROLE: the embedded database has one user with every privilege, so enabling a role
+// grants nothing more; the statement succeeds as on the server.
+void fnSetRole(sqlite3_context* ctx, int, Args) { sqlite3_result_null(ctx); }
+
 } // namespace
 
 void registerOracleFunctions(sqlite3* db, Session* session) {
@@ -599,6 +603,7 @@ void registerOracleFunctions(sqlite3* db, Session* session) {
     add("ora_user", 0, fnUser, SQLITE_UTF8);
     add("ora_nextval", 1, fnNextval, SQLITE_UTF8);
     add("ora_currval", 1, fnCurrval, SQLITE_UTF8);
+    add("ora_set_role", 1, fnSetRole, SQLITE_UTF8);
 }
 
 } // namespace db::sql::detail

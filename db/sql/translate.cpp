@@ -104,6 +104,14 @@ Translation translate(const QString& oracleText, Catalog* catalog) {
     ctx.catalog = catalog;
     if (top.empty()) throw Error(QStringLiteral("empty SQL text"));
     if (top.front().isWord("DECLARE")) unsupported(QStringLiteral("DECLARE"));
+    if (top.front().isWord("SET")) {
+        // SET ROLE name [IDENTIFIED BY password]: the password never leaves this function.
+        if (top.size() < 3 || !top[1].isWord("ROLE") || !top[2].isName())
+            unsupported(QStringLiteral("SET ") + (top.size() > 1 ? top[1].tok.text.toUpper() : QString()));
+        const QString role = top[2].tok.text.toUpper();
+        out.steps.push_back(TranslatedStep{TranslatedStep::Kind::Sql, QStringLiteral("SELECT ora_set_role('%1')").arg(role)});
+        return out;
+    }
     if (top.front().isWord("BEGIN")) {
         out.isBlock = true;
         size_t end = top.size();

@@ -218,6 +218,7 @@ TEST_F(SqlEngine, UnsupportedConstructsFailNamingThem) {
         {"begin if 1 = 1 then null; end if; end;", "IF"},
         {"declare x number; begin null; end;", "DECLARE"},
         {"begin x := 1; end;", ":="},
+        {"set transaction read only", "SET TRANSACTION"},
     };
     for (const auto& c : cases) {
         try {
@@ -229,6 +230,14 @@ TEST_F(SqlEngine, UnsupportedConstructsFailNamingThem) {
                 << c.sql << " -> " << e.what();
         }
     }
+}
+
+// The role statement runs, and its password stays out of the statement SQLite sees.
+TEST_F(SqlEngine, SetRoleRunsWithoutItsPassword) {
+    const db::sql::Translation t = db::sql::translate(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY SEGREDO123"));
+    ASSERT_EQ(t.steps.size(), 1u);
+    EXPECT_FALSE(t.steps[0].sql.contains(QLatin1String("SEGREDO123")));
+    EXPECT_NO_THROW(engine_->compile(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY SEGREDO123")));
 }
 
 TEST_F(SqlEngine, PrepareFailureCarriesDatabaseMessageAndFirstLine) {

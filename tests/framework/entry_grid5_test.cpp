@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -292,8 +293,9 @@ public:
 
 // Writes the list window's screenshots (see the Look test of the base windows).
 TEST(Look, EntryGrid5) {
-    const QString dir = qEnvironmentVariable("EXTRATO_SHOTS");
-    if (dir.isEmpty()) GTEST_SKIP() << "set EXTRATO_SHOTS to a folder to write the screenshots";
+    // Without EXTRATO_SHOTS the windows still render, into a scratch folder.
+    QTemporaryDir scratch;
+    const QString dir = qEnvironmentVariable("EXTRATO_SHOTS", scratch.path());
     QDir().mkpath(dir);
     testsupport::ErpFixture erp;
     for (int language : {fw::Portuguese, fw::English}) {

@@ -1,4 +1,4 @@
-// Screenshots of the base windows for a person to look at. Runs only when EXTRATO_SHOTS
+// Screenshots of the base windows for a person to look at, written where EXTRATO_SHOTS
 // names a folder:
 //   EXTRATO_SHOTS=/tmp/shots build/bin/framework_tests --gtest_filter='Look.*'
 #include "framework/data_grid.h"
@@ -10,6 +10,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -93,9 +94,9 @@ void save(QWidget& window, const QString& dir, const QString& name) {
 } // namespace
 
 TEST(Look, BaseWindows) {
-    const QString dir = qEnvironmentVariable("EXTRATO_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set EXTRATO_SHOTS to a folder to write the screenshots";
+    // Without EXTRATO_SHOTS the windows still render, into a scratch folder.
+    QTemporaryDir scratch;
+    const QString dir = qEnvironmentVariable("EXTRATO_SHOTS", scratch.path());
     QDir().mkpath(dir);
     for (int language : {fw::Portuguese, fw::English}) {
         fw::LanguageDispatcher::main().setActiveLanguage(language);

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QTemporaryDir>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -283,9 +284,9 @@ TEST(LookupPrepared, WordSearchParameterAndSortToggle) {
 }
 
 TEST(Look, LookupDialog) {
-    const QString dir = qEnvironmentVariable("EXTRATO_SHOTS");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set EXTRATO_SHOTS to a folder to write the screenshots";
+    // Without EXTRATO_SHOTS the windows still render, into a scratch folder.
+    QTemporaryDir scratch;
+    const QString dir = qEnvironmentVariable("EXTRATO_SHOTS", scratch.path());
     QDir().mkpath(dir);
     testsupport::ErpFixture fx;
     fw::ScriptedInteraction ui;

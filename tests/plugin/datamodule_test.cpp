@@ -39,11 +39,6 @@ using DataModule = PluginSession;
 
 TEST_F(DataModule, OwnConnectMakesTheDefaultCompanyCurrent)
 {
-    try {
-        fx.connection().Execute(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY X"));
-    } catch (const db::Error& e) {
-        GTEST_SKIP() << "the ERP database does not accept SET ROLE yet: " << e.what();
-    }
     ScopedEnvironment password("EXTRATO_ROLE_PASSWORD", "SENHA0DO0PAPEL0DE0TESTE012345");
     db::Database& database = DataModule_Library->Database1;
     const struct {
