@@ -78,14 +78,8 @@ TF_DetailGrid5::TF_DetailGrid5(QWidget* parent) : QDialog(parent) {
     Panel_TopToolBar = bar_.Panel_TopToolBar;
     ToolBar1 = bar_.ToolBar1;
     Bevel_Panel = bar_.Bevel_Panel;
-    ClientArea = new QWidget(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(ClientArea, 1);
-    layout->setSizeConstraint(QLayout::SetFixedSize);  // single fixed border
+    ClientArea = fw::stackUnderToolBar(this, bar_);
+    this->layout()->setSizeConstraint(QLayout::SetFixedSize);  // single fixed border
 
     siLang_F_DetailGrid5 = new fw::TranslationTable(this);
     fw::TranslationTable& t = *siLang_F_DetailGrid5;

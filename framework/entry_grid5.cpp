@@ -72,13 +72,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     bar_ = fw::buildToolBar(this);
     Panel_ToolBar = bar_.Panel_ToolBar;
     ToolBar1 = bar_.ToolBar1;
-    ClientArea = new QWidget(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(ClientArea, 1);
+    ClientArea = fw::stackUnderToolBar(this, bar_);
 
     B_Novo = addToolButton(QStringLiteral("B_Novo"), {"&Novo", "&Nuevo", "&New"}, {"Cria um novo registro", "", ""},
                            QStyle::SP_FileIcon);

@@ -13,14 +13,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
     Panel_Separator_1 = bar_.Panel_Separator_1;
     Bevel_Panel = bar_.Bevel_Panel;
 
-    ClientArea = new QWidget(this);
-    ClientArea->setObjectName(QStringLiteral("ClientArea"));
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(Panel_ToolBar);
-    layout->addWidget(ClientArea, 1);
+    ClientArea = fw::stackUnderToolBar(this, bar_);
 
     // Single border; QDialog centres a window on its parent or on the screen when shown.
     setWindowFlag(Qt::MSWindowsFixedSizeDialogHint);

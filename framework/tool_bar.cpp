@@ -77,4 +77,15 @@ QToolButton* ToolBarPanel::addButton(const QString& name, const QIcon& glyph, in
     return button;
 }
 
+QWidget* stackUnderToolBar(QWidget* window, const ToolBarPanel& bar) {
+    auto* clientArea = new QWidget(window);
+    clientArea->setObjectName(QStringLiteral("ClientArea"));
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar.Panel_ToolBar);
+    layout->addWidget(clientArea, 1);
+    return clientArea;
+}
+
 } // namespace fw

@@ -26,6 +26,10 @@ struct ToolBarPanel {
 // Builds the strip as a child of window; the caller puts Panel_ToolBar in its layout.
 ToolBarPanel buildToolBar(QWidget* window);
 
+// Lays the window out as the strip over a fresh ClientArea (which it returns) that
+// derived windows fill.
+QWidget* stackUnderToolBar(QWidget* window, const ToolBarPanel& bar);
+
 // Height of the toolbar buttons: the caption under a 16-pixel glyph in a bold font.
 int toolButtonHeight();
 
