@@ -70,7 +70,10 @@ QToolButton* ToolBarPanel::addButton(const QString& name, const QIcon& glyph, in
     font.setBold(true);
     button->setFont(font);
     QPalette palette = button->palette();
-    palette.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    // Navy when usable; the disabled group keeps a grey so a disabled action looks it.
+    palette.setColor(QPalette::Active, QPalette::ButtonText, QColor(0, 0, 128));
+    palette.setColor(QPalette::Inactive, QPalette::ButtonText, QColor(0, 0, 128));
+    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 150, 150));
     button->setPalette(palette);
     auto* row = static_cast<QHBoxLayout*>(ToolBar1->layout());
     row->insertWidget(row->count() - 1, button);  // before the closing stretch
