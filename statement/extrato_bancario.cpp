@@ -1,23 +1,582 @@
 #include "statement/extrato_bancario.h"
 
+#include "db/database.h"
+#include "db/field.h"
+#include "framework/active_control.h"
+#include "framework/data_grid.h"
+#include "framework/dataset_model.h"
+#include "framework/date_edit.h"
+#include "framework/failure.h"
+#include "lookup/globals.h"
+#include "lookup/pesquisa_global5.h"
+#include "lookup/statement_wrapper.h"
+#include "plugin/tavro_routines.h"
+#include "statement/extrato_bancario_detalhe.h"
+#include "statement/extrato_bancario_sql.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QScopedValueRollback>
+#include <QVBoxLayout>
+
 TF_ExtratoBancario* F_ExtratoBancario = nullptr;
 
-TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_Single_Form5(parent)
+namespace {
+
+const QString kImportar = QStringLiteral("I&mportar");
+const QString kDesfazerImportar = QStringLiteral("Desfazer I&mportar");
+const QString kAltera = QStringLiteral("&Altera");
+const QString kDetalhes = QStringLiteral("Det&alhes");
+constexpr int kSituacaoColumn = 10;
+
+// The company box tells when its drop-down closes: a new company asks for the account to be
+// checked again.
+class CompanyBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onCloseUp;
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (onCloseUp)
+            fw::guarded(onCloseUp);
+    }
+};
+
+// Runs the account field's exit handling also when the focus leaves it by mouse, and turns
+// F3 into a click on the lookup button.
+class AccountFieldEvents : public QObject {
+public:
+    AccountFieldEvents(TF_ExtratoBancario* window) : QObject(window), window_(window) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusOut)
+            fw::guarded([this] { window_->Edit_ContaExit(); });
+        else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+            fw::guarded([this] { window_->b_ContaClick(); });
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TF_ExtratoBancario* window_;
+};
+
+QLabel* dashLabel(const QString& name, QWidget* parent)
+{
+    auto* label = new QLabel(QStringLiteral("-"), parent);
+    label->setObjectName(name);
+    return label;
+}
+
+} // namespace
+
+TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
 {
     setObjectName(QStringLiteral("F_ExtratoBancario"));
+    auto* siLang = new fw::TranslationTable(this);
     siLang->caption(QString(), {QStringLiteral("Lançamento de Extrato Bancário"),
                                 QStringLiteral("Lanzamiento de Extracto Bancario"),
                                 QStringLiteral("Bank Statement Entry")});
+
+    B_Importar = addToolButton(QStringLiteral("B_Importar"), {kImportar, kImportar, kImportar},
+                               {QStringLiteral("Importar Extrato Bancário"), QString(), QString()},
+                               QStyle::SP_DialogOpenButton);
+    B_DesfazerConciliacao = addToolButton(QStringLiteral("B_DesfazerConciliacao"),
+                                          {QStringLiteral("&Desfazer Conciliação"), QString(), QString()},
+                                          {}, QStyle::SP_ArrowBack);
+    B_DesfazerConciliacao->setFixedWidth(150);
+    B_Print->setEnabled(false);
+
+    // Filter panel: company, account with bank and agency, period.
+    auto* filters = new QGridLayout;
+    auto* company = new CompanyBox(ClientArea);
+    company->onCloseUp = [this] { DBLookupComboBox1CloseUp(); };
+    DBLookupComboBox1 = company;
+    DBLookupComboBox1->setObjectName(QStringLiteral("DBLookupComboBox1"));
+    DBLookupComboBox1->setMinimumWidth(320);
+    Edit_Conta = new QLineEdit(ClientArea);
+    Edit_Conta->setObjectName(QStringLiteral("Edit_Conta"));
+    b_Conta = new QToolButton(ClientArea);
+    b_Conta->setObjectName(QStringLiteral("b_Conta"));
+    b_Conta->setText(QStringLiteral("..."));
+    L_ContaCorrente = dashLabel(QStringLiteral("L_ContaCorrente"), ClientArea);
+    L_Banco = dashLabel(QStringLiteral("L_Banco"), ClientArea);
+    L_BancoDescricao = dashLabel(QStringLiteral("L_BancoDescricao"), ClientArea);
+    L_Agencia = dashLabel(QStringLiteral("L_Agencia"), ClientArea);
+    L_AgenciaDescricao = dashLabel(QStringLiteral("L_AgenciaDescricao"), ClientArea);
+    AdrockDateTimeEdit1 = new fw::DateEdit(ClientArea);
+    AdrockDateTimeEdit1->setObjectName(QStringLiteral("AdrockDateTimeEdit1"));
+    AdrockDateTimeEdit2 = new fw::DateEdit(ClientArea);
+    AdrockDateTimeEdit2->setObjectName(QStringLiteral("AdrockDateTimeEdit2"));
+
+    auto* account = new QHBoxLayout;
+    account->addWidget(Edit_Conta);
+    account->addWidget(b_Conta);
+    account->addWidget(L_ContaCorrente, 1);
+    auto* period = new QHBoxLayout;
+    period->addWidget(AdrockDateTimeEdit1);
+    period->addWidget(new QLabel(QStringLiteral("a"), ClientArea));
+    period->addWidget(AdrockDateTimeEdit2);
+    period->addStretch(1);
+    auto* bank = new QHBoxLayout;
+    bank->addWidget(L_Banco);
+    bank->addWidget(L_BancoDescricao, 1);
+    auto* agency = new QHBoxLayout;
+    agency->addWidget(L_Agencia);
+    agency->addWidget(L_AgenciaDescricao, 1);
+
+    filters->addWidget(new QLabel(QStringLiteral("Empresa"), ClientArea), 0, 0);
+    filters->addWidget(DBLookupComboBox1, 0, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Conta Corrente"), ClientArea), 1, 0);
+    filters->addLayout(account, 1, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Banco"), ClientArea), 2, 0);
+    filters->addLayout(bank, 2, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Agência"), ClientArea), 3, 0);
+    filters->addLayout(agency, 3, 1);
+    filters->addWidget(new QLabel(QStringLiteral("Período"), ClientArea), 4, 0);
+    filters->addLayout(period, 4, 1);
+    filters->setColumnStretch(1, 1);
+
+    DBGrid1 = new fw::DataGrid(ClientArea);
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    auto* layout = new QVBoxLayout(ClientArea);
+    layout->addLayout(filters);
+    layout->addWidget(DBGrid1, 1);
+
+    // The list and how it writes.
+    MainTable->SQL() = statement::listaExtratosSql();
+    UPD_MainTable->InsertSQL() = statement::extratoInsertSql();
+    UPD_MainTable->ModifySQL() = statement::extratoModifySql();
+    UPD_MainTable->DeleteSQL() = statement::extratoDeleteSql();
+    MainTable->AfterScroll = [this](db::Query&) { MainTableAfterScroll(); };
+    MainTable->AfterInsert = [this](db::Query&) { MainTableAfterInsert(); };
+
+    auto column = [](const char* field, const char* caption, int width) {
+        fw::GridColumn c;
+        c.fieldName = QString::fromLatin1(field);
+        c.caption = QString::fromUtf8(caption);
+        c.width = width;
+        c.readOnly = true;
+        return c;
+    };
+    DS_MainTable->setColumns({column("DESC_ORIGEM", "Origem", 80), column("DATA_MOVIMENTO", "Data", 80),
+                              column("LANCAMENTO", "Lançamentos", 95), column("VALOR_DEBITO", "Total Débito", 100),
+                              column("VALOR_CREDITO", "Total Crédito", 100),
+                              column("DESCRICAO_SITUACAO", "Situação", 90),
+                              column("DATA_CRIACAO", "Data Criação", 140),
+                              column("USUARIO_CRIACAO", "Usuário Criação", 120),
+                              column("DATA_CONCILIACAO", "Dt Conciliação", 140),
+                              column("USUARIO_CONCILIACAO", "Usuário Conciliação", 130),
+                              column("SITUACAO", "", 0)});
+    DS_MainTable->column(kSituacaoColumn).visible = false; // the colour of each row
+    DS_MainTable->setCellColour([this](int row, int, bool selected) { return cellColour(row, selected); });
+    DS_MainTable->attach(DBGrid1);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    Grid = DBGrid1;
+
+    Q_Empresa.SQL() = statement::empresasSql();
+    Q_Conta.SQL() = statement::contaSql();
+
+    connect(Edit_Conta, &QLineEdit::textChanged, this, [this] { fw::guarded([this] { Edit_ContaChange(); }); });
+    fw::setExitCheck(Edit_Conta, [this] { Edit_ContaExit(); });
+    Edit_Conta->installEventFilter(new AccountFieldEvents(this));
+    // Leaving the last day searches, unless the search itself is what makes the field be left.
+    fw::setExitCheck(AdrockDateTimeEdit2, [this] {
+        if (!searching_)
+            B_LocalizaClick();
+    });
+    fw::onClicked(b_Conta, this, &TF_ExtratoBancario::b_ContaClick);
+    fw::onClicked(B_Importar, this, &TF_ExtratoBancario::B_ImportarClick);
+    fw::onClicked(B_DesfazerConciliacao, this, &TF_ExtratoBancario::B_DesfazerConciliacaoClick);
+    connect(DBGrid1, &QAbstractItemView::doubleClicked, this, [this] {
+        if (MainTable->Active() && !MainTable->IsEmpty())
+            fw::guarded([this] { B_AlteraClick(); });
+    });
+
     FormCreate();
 }
 
 TF_ExtratoBancario::~TF_ExtratoBancario()
 {
+    MainTable->AfterScroll = nullptr;
+    MainTable->AfterInsert = nullptr;
+    MainTable->Close();
+    if (ownsDetalhe_) {
+        delete F_ExtratoBancarioDetalhe;
+        F_ExtratoBancarioDetalhe = nullptr;
+    }
     if (F_ExtratoBancario == this)
         F_ExtratoBancario = nullptr;
 }
 
 void TF_ExtratoBancario::FormCreate()
 {
-    TF_Single_Form5::FormCreate();
+    TF_EntryGrid5::FormCreate();
+    tela_conciliacao = false;
+    if (!F_ExtratoBancarioDetalhe) {
+        F_ExtratoBancarioDetalhe = new TF_ExtratoBancarioDetalhe();
+        ownsDetalhe_ = true;
+    }
+    // The editor reads the chosen company and its lock of imported lines from this window.
+    F_ExtratoBancarioDetalhe->List.codigoEmpresa = [this] { return CodigoEmpresa(); };
+    F_ExtratoBancarioDetalhe->List.bloquearAlteracaoExtratoImp = [this]() -> QVariant {
+        const QVariant empresa = CodigoEmpresa();
+        if (empresa.isNull() || !Q_Empresa.Active()
+            || !Q_Empresa.Locate(QStringLiteral("CODIGO_EMPRESA"), {empresa}))
+            return QVariant();
+        return Q_Empresa.FieldByName(QStringLiteral("BLOQUEAR_ALTERACAO_EXTRATO_IMP"))->AsVariant();
+    };
+}
+
+QVariant TF_ExtratoBancario::CodigoEmpresa() const
+{
+    return DBLookupComboBox1->currentData();
+}
+
+void TF_ExtratoBancario::FormShow()
+{
+    Q_Empresa.Close();
+    Q_Empresa.Open();
+    DBLookupComboBox1->clear();
+    for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next())
+        DBLookupComboBox1->addItem(Q_Empresa.FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(),
+                                   Q_Empresa.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsVariant());
+    const QVariant empresa = EmpresaAtual();
+    int index = -1;
+    for (int i = 0; !empresa.isNull() && i < DBLookupComboBox1->count(); ++i)
+        if (DBLookupComboBox1->itemData(i).toDouble() == empresa.toDouble())
+            index = i;
+    DBLookupComboBox1->setCurrentIndex(index);
+
+    TF_EntryGrid5::FormShow();
+    B_Novo->setEnabled(false);
+    Novo1->setEnabled(false);
+    B_DesfazerConciliacao->setEnabled(false);
+
+    const QDateTime server = DataHoraServidor();
+    AdrockDateTimeEdit1->setDate(server.addDays(-1).date());
+    AdrockDateTimeEdit2->setDate(server.date());
+
+    setImportButton(B_Importar->text(), false);
+    PesquisarConta = false;
+}
+
+void TF_ExtratoBancario::Edit_ContaChange()
+{
+    PesquisarConta = true;
+    v_conta_duplicada = false;
+}
+
+void TF_ExtratoBancario::DBLookupComboBox1CloseUp()
+{
+    PesquisarConta = true;
+}
+
+void TF_ExtratoBancario::Edit_ContaExit()
+{
+    // The search at the end leaves the active control, which may be this very field again.
+    if (!PesquisarConta || checkingAccount_)
+        return;
+    const QScopedValueRollback<bool> checking(checkingAccount_, true);
+    PesquisarConta = false;
+    const QString numero = Edit_Conta->text();
+    if (numero.isEmpty()) {
+        forgetAccount();
+        return;
+    }
+
+    try {
+        db::Query count(QStringLiteral("Data_Base"));
+        count.SQL() = statement::quantidadeContasSql();
+        const QVariant empresa = CodigoEmpresa();
+        db::Param& codigoEmpresa = count.ParamByName(QStringLiteral("CODIGO_EMPRESA"));
+        codigoEmpresa.AsFloat(empresa.toDouble());
+        if (empresa.isNull())
+            codigoEmpresa.Clear();
+        count.ParamByName(QStringLiteral("CONTA")).AsString(numero);
+        count.Open();
+        const qint64 quantidade = count.FieldByName(QStringLiteral("QTDE"))->AsInteger();
+
+        if (quantidade >= 2) {
+            v_conta_duplicada = true;
+            b_ContaClick();
+        } else if (quantidade == 1) {
+            Sequencial_Conta_Corrente =
+                BuscaCampo(QStringLiteral("TAVRO_FIN.CONTA_CORRENTE"), QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"),
+                           QStringLiteral("NUMERO_CONTA"), numero,
+                           QStringLiteral("codigo_empresa = '%1'").arg(empresa.toString()));
+            if (!Sequencial_Conta_Corrente.isNull()) {
+                showAccount(Sequencial_Conta_Corrente);
+                B_Novo->setEnabled(!NO_Insert);
+            } else {
+                fw::showError(QStringLiteral("Conta não encontrada! Por favor, verifique!"));
+                Edit_Conta->setFocus();
+            }
+        } else {
+            fw::showError(QStringLiteral("Conta não encontrada ou não pertence a esta empresa! Por favor, verifique!"));
+            Edit_Conta->clear();
+            B_Novo->setEnabled(false);
+            Edit_Conta->setFocus();
+        }
+    } catch (const std::exception&) {
+        // A failure while checking leaves no half-chosen account behind; nothing is said.
+        forgetAccount();
+    }
+    Novo1->setEnabled(B_Novo->isEnabled());
+
+    if (!Sequencial_Conta_Corrente.isNull())
+        B_LocalizaClick();
+}
+
+void TF_ExtratoBancario::b_ContaClick()
+{
+    const QVariant empresa = CodigoEmpresa();
+    QString sql = statement::pesquisaContaSql() + (empresa.isNull() ? QStringLiteral("NULL") : empresa.toString());
+    const bool restrito = v_conta_duplicada;
+    if (restrito)
+        sql += QStringLiteral(" AND c.numero_conta = :CONTA");
+
+    TF_PesquisaGlobal5& pesquisa = *F_PesquisaGlobal5;
+    // The typed number travels bound: the dialog keeps the parameter of an unchanged text.
+    pesquisa.Query.Close();
+    pesquisa.Query.SQL() = lookup::wrapStatement(sql);
+    if (restrito)
+        pesquisa.Query.ParamByName(QStringLiteral("CONTA")).AsString(Edit_Conta->text());
+    const QVariant chave = pesquisa.Open(sql, 4, 1, 1, pgWordSearch);
+
+    if (chave.isNull()) {
+        Edit_Conta->setText(QStringLiteral(" "));
+        for (QLabel* label : {L_ContaCorrente, L_Banco, L_BancoDescricao, L_Agencia, L_AgenciaDescricao})
+            label->setText(QStringLiteral("-"));
+        B_Novo->setEnabled(false);
+        Novo1->setEnabled(false);
+        setImportButton(B_Importar->text(), false);
+        return;
+    }
+
+    Sequencial_Conta_Corrente = chave;
+    v_conta_duplicada = false;
+    showAccount(chave);
+    Edit_Conta->setText(Q_Conta.FieldByName(QStringLiteral("numero_conta"))->AsString());
+    PesquisarConta = false;
+    B_Novo->setEnabled(!NO_Insert);
+    Novo1->setEnabled(B_Novo->isEnabled());
+}
+
+void TF_ExtratoBancario::showAccount(const QVariant& key)
+{
+    Q_Conta.Close();
+    Q_Conta.ParamByName(QStringLiteral("sequencial_conta_corrente")).AsFloat(key.toDouble());
+    Q_Conta.Open();
+    auto text = [this](const char* field) { return Q_Conta.FieldByName(QString::fromLatin1(field))->AsString(); };
+    L_ContaCorrente->setText(text("nome_conta"));
+    L_Banco->setText(text("codigo_banco"));
+    L_BancoDescricao->setText(text("nome_banco"));
+    L_Agencia->setText(text("codigo_agencia"));
+    L_AgenciaDescricao->setText(text("Nome_agencia"));
+}
+
+void TF_ExtratoBancario::forgetAccount()
+{
+    Sequencial_Conta_Corrente = QVariant();
+    Edit_Conta->clear();
+    for (QLabel* label : {L_ContaCorrente, L_Banco, L_BancoDescricao, L_Agencia, L_AgenciaDescricao})
+        label->setText(QStringLiteral("-"));
+    B_Novo->setEnabled(false);
+    Novo1->setEnabled(false);
+    setImportButton(B_Importar->text(), false);
+}
+
+bool TF_ExtratoBancario::accountShown() const
+{
+    return !L_Banco->text().isEmpty() && L_Banco->text() != QStringLiteral("-");
+}
+
+void TF_ExtratoBancario::setImportButton(const QString& caption, bool enabled)
+{
+    B_Importar->setText(caption);
+    // The import dialog is not part of this build yet: only undoing an import is offered.
+    B_Importar->setEnabled(enabled && caption == kDesfazerImportar);
+    B_Importar->setFixedWidth(caption == kDesfazerImportar ? 110 : 57);
+}
+
+void TF_ExtratoBancario::B_LocalizaClick()
+{
+    const QScopedValueRollback<bool> searching(searching_, true);
+    TF_EntryGrid5::B_LocalizaClick();
+    if (Sequencial_Conta_Corrente.isNull())
+        return;
+
+    MainTable->Close();
+    MainTable->ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat(Sequencial_Conta_Corrente.toDouble());
+    MainTable->ParamByName(QStringLiteral("DATA_INICIAL")).AsDate(AdrockDateTimeEdit1->date());
+    MainTable->ParamByName(QStringLiteral("DATA_FINAL")).AsDate(AdrockDateTimeEdit2->date());
+    MainTable->Open();
+
+    const bool empty = MainTable->IsEmpty();
+    const bool shown = accountShown();
+    const bool visible = !B_Importar->isHidden();
+    if (empty && shown)
+        setImportButton(kImportar, true);
+    else if (!empty && shown && visible)
+        setImportButton(B_Importar->text(), false);
+    else if (empty && !shown && visible)
+        setImportButton(B_Importar->text(), false);
+}
+
+void TF_ExtratoBancario::MainTableAfterOpen()
+{
+    TF_EntryGrid5::MainTableAfterOpen();
+    MainTable->FieldByName(QStringLiteral("VALOR_DEBITO"))->DisplayFormat = QStringLiteral("###,###,##0.00");
+    MainTable->FieldByName(QStringLiteral("VALOR_CREDITO"))->DisplayFormat = QStringLiteral("###,###,##0.00");
+}
+
+void TF_ExtratoBancario::Ativa_Desativa_Botoes()
+{
+    TF_EntryGrid5::Ativa_Desativa_Botoes();
+    // The print dialog is not part of this build yet.
+    B_Print->setEnabled(false);
+    Imprime1->setEnabled(false);
+    // A new statement needs an account in the field.
+    if (Sequencial_Conta_Corrente.isNull() || Edit_Conta->text().trimmed().isEmpty()) {
+        B_Novo->setEnabled(false);
+        Novo1->setEnabled(false);
+    }
+}
+
+void TF_ExtratoBancario::MainTableAfterScroll()
+{
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    const QString situacao = MainTable->FieldByName(QStringLiteral("SITUACAO"))->AsString();
+    const bool automatico = MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QStringLiteral("A");
+
+    if (situacao == QStringLiteral("C")) {
+        B_Altera->setText(kDetalhes);
+        B_Exclui->setEnabled(false);
+        B_DesfazerConciliacao->setEnabled(true);
+        setImportButton(B_Importar->text(), false);
+    } else {
+        B_Altera->setText(kAltera);
+        B_Exclui->setEnabled(!NO_Delete);
+        B_DesfazerConciliacao->setEnabled(situacao == QStringLiteral("D"));
+        setImportButton(automatico ? kDesfazerImportar : kImportar, accountShown());
+    }
+    Exclui1->setEnabled(B_Exclui->isEnabled());
+}
+
+void TF_ExtratoBancario::MainTableAfterInsert()
+{
+    auto field = [this](const char* name) { return MainTable->FieldByName(QString::fromLatin1(name)); };
+    // A label without an account shows "-", which is no value.
+    auto shown = [](const QLabel* label) { return label->text() == QStringLiteral("-") ? QVariant() : QVariant(label->text()); };
+    field("ID_EXTRATO_BANCARIO")->setValue(ProximoSequencial(QStringLiteral("TAVRO_FIN.SQ_EXTRATO_BANCARIO")));
+    field("SEQUENCIAL_CONTA_CORRENTE")->setValue(Sequencial_Conta_Corrente);
+    field("NUMERO_CONTA")->setValue(Edit_Conta->text());
+    field("NOME_CONTA")->setValue(shown(L_ContaCorrente));
+    field("CODIGO_BANCO")->setValue(shown(L_Banco));
+    field("NOME_BANCO")->setValue(shown(L_BancoDescricao));
+    field("CODIGO_AGENCIA")->setValue(shown(L_Agencia));
+    field("NOME_AGENCIA")->setValue(shown(L_AgenciaDescricao));
+    field("SITUACAO")->setValue(QStringLiteral("A"));
+    field("ORIGEM")->setValue(QStringLiteral("M"));
+    field("DATA_MOVIMENTO")->setValue(DataHoraServidor().addDays(-1));
+}
+
+std::optional<QColor> TF_ExtratoBancario::cellColour(int row, bool selected) const
+{
+    if (selected && DBGrid1->hasFocus())
+        return QColor(Qt::white);
+    const QString situacao = DS_MainTable->index(row, kSituacaoColumn).data().toString();
+    if (situacao == QStringLiteral("A"))
+        return QColor(Qt::blue);
+    if (situacao == QStringLiteral("D"))
+        return QColor(Qt::red);
+    if (situacao == QStringLiteral("C"))
+        return QColor(Qt::darkGreen);
+    return std::nullopt;
+}
+
+void TF_ExtratoBancario::B_NovoClick()
+{
+    if (!Edit_Conta->text().isEmpty()) {
+        PesquisarConta = true;
+        Edit_ContaExit();
+    }
+    if (!Edit_Conta->text().isEmpty())
+        F_ExtratoBancarioDetalhe->NovoRegistro(MainTable);
+    B_LocalizaClick();
+}
+
+void TF_ExtratoBancario::B_AlteraClick()
+{
+    if (B_Altera->text() == kAltera)
+        F_ExtratoBancarioDetalhe->AlteraRegistro(MainTable);
+    else
+        F_ExtratoBancarioDetalhe->ConsultaRegistro(MainTable);
+    B_LocalizaClick();
+}
+
+void TF_ExtratoBancario::B_ExcluiClick()
+{
+    F_ExtratoBancarioDetalhe->ExcluiRegistro(MainTable, true, 0);
+}
+
+void TF_ExtratoBancario::B_PrintClick()
+{
+    // The print dialog is not part of this build; the button stays disabled.
+}
+
+void TF_ExtratoBancario::B_ImportarClick()
+{
+    if (B_Importar->text() != kDesfazerImportar || MainTable->IsEmpty())
+        return;
+    const QString data = MainTable->FieldByName(QStringLiteral("DATA_MOVIMENTO"))->AsString();
+    if (!fw::askYesNo(QStringLiteral("Deseja desfazer a importação do arquivo de extrato bancário do dia : ") + data +
+                      QStringLiteral(" ?")))
+        return;
+
+    db::Query exclui(QStringLiteral("Data_Base"));
+    exclui.SQL() << QStringLiteral(" begin ")
+                 << QStringLiteral("   tavro_fin.pkg_extrato_bancario.exclui_extrato_bancario(:id_extrato_bancario);")
+                 << QStringLiteral("   commit; ") << QStringLiteral(" end; ");
+    exclui.ParamByName(QStringLiteral("id_extrato_bancario"))
+        .AsFloat(MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsFloat());
+    exclui.ExecSQL();
+    fw::showInformation(QStringLiteral("Exclusão do extrato bancário concluído! "));
+    B_LocalizaClick();
+}
+
+void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
+{
+    if (MainTable->IsEmpty() || !fw::askYesNo(QStringLiteral("Deseja desfazer a conciliação?")))
+        return;
+
+    db::Database& database = MainTable->Database();
+    if (!database.InTransaction())
+        database.StartTransaction();
+    try {
+        db::Query desfaz(QStringLiteral("Data_Base"));
+        desfaz.SQL() << QStringLiteral("begin  ")
+                     << QStringLiteral("  tavro_fin.pkg_extrato_bancario_item.desfazer_conciliacao(:id_extrato_bancario); ")
+                     << QStringLiteral("end;  ");
+        desfaz.ParamByName(QStringLiteral("id_extrato_bancario"))
+            .AsFloat(MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsFloat());
+        desfaz.ExecSQL();
+        if (database.InTransaction())
+            database.Commit();
+    } catch (...) {
+        database.Rollback();
+        throw;
+    }
+    B_LocalizaClick();
 }

@@ -1,15 +1,83 @@
 #pragma once
-// The bank statement list window that the host opens. Its companions (detail editor,
-// import and print dialogs) reach the current one through F_ExtratoBancario.
-#include "framework/single_form5.h"
+// The bank statement list window that the host opens: company, account and period, the
+// statements of that account with their totals, coloured by state. Its companions (detail
+// editor, import and print dialogs) reach the current one through F_ExtratoBancario.
+#include "db/query.h"
+#include "framework/entry_grid5.h"
 
-class TF_ExtratoBancario : public TF_Single_Form5 {
+#include <QColor>
+#include <QVariant>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace fw {
+class DataGrid;
+class DateEdit;
+}
+
+class TF_ExtratoBancario : public TF_EntryGrid5 {
     Q_OBJECT
 public:
     explicit TF_ExtratoBancario(QWidget* parent = nullptr);
     ~TF_ExtratoBancario() override;
 
+    QComboBox* DBLookupComboBox1;
+    QLineEdit* Edit_Conta;
+    QToolButton* b_Conta;
+    QLabel* L_ContaCorrente;
+    QLabel* L_Banco;
+    QLabel* L_BancoDescricao;
+    QLabel* L_Agencia;
+    QLabel* L_AgenciaDescricao;
+    fw::DateEdit* AdrockDateTimeEdit1;
+    fw::DateEdit* AdrockDateTimeEdit2;
+    fw::DataGrid* DBGrid1;
+    QToolButton* B_Importar;
+    QToolButton* B_DesfazerConciliacao;
+
+    db::Query Q_Empresa{QStringLiteral("Data_Base")};
+    db::Query Q_Conta{QStringLiteral("Data_Base")};
+
+    QVariant Sequencial_Conta_Corrente;
+    bool PesquisarConta = false;
+    bool v_conta_duplicada = false;
+    bool tela_conciliacao = false;
+
+    // The company chosen in the box; null when none.
+    QVariant CodigoEmpresa() const;
+
     void FormCreate() override;
+    void FormShow() override;
+    void B_NovoClick() override;
+    void B_AlteraClick() override;
+    void B_ExcluiClick() override;
+    void B_LocalizaClick() override;
+    void B_PrintClick() override;
+    void MainTableAfterOpen() override;
+    void Ativa_Desativa_Botoes() override;
+    virtual void MainTableAfterScroll();
+    virtual void MainTableAfterInsert();
+    virtual void Edit_ContaChange();
+    virtual void Edit_ContaExit();
+    virtual void DBLookupComboBox1CloseUp();
+    virtual void b_ContaClick();
+    virtual void B_ImportarClick();
+    virtual void B_DesfazerConciliacaoClick();
+
+private:
+    void forgetAccount();
+    void showAccount(const QVariant& key);
+    void setImportButton(const QString& caption, bool enabled);
+    bool accountShown() const;
+    bool checkingAccount_ = false;
+    bool ownsDetalhe_ = false;
+    bool searching_ = false;
+    // Text colour of a list cell by the row's state.
+    std::optional<QColor> cellColour(int row, bool selected) const;
 };
 
 // The statement window alive now, or nullptr; one at a time.

@@ -1,0 +1,854 @@
+#include "statement/extrato_bancario_detalhe.h"
+
+#include "framework/data_grid.h"
+#include "framework/dataset_model.h"
+#include "framework/date_edit.h"
+#include "framework/failure.h"
+#include "framework/interaction.h"
+#include "lookup/globals.h"
+#include "lookup/pesquisa_global5.h"
+#include "plugin/tavro_routines.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPalette>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+TF_ExtratoBancarioDetalhe* F_ExtratoBancarioDetalhe = nullptr;
+
+using statement::ItemColumn;
+
+namespace {
+
+QString str(const char* text) { return QString::fromUtf8(text); }
+int colOf(ItemColumn c) { return int(c); }
+
+void paintMenuColour(QWidget* w, bool menu)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, menu ? w->palette().color(QPalette::Window) : QColor(Qt::white));
+    w->setPalette(p);
+}
+
+// Cell editor of the coded columns: a text field with a lookup button at its end. The
+// button closes the editor first so that its text cannot overwrite the chosen value.
+class LookupButtonDelegate : public QStyledItemDelegate {
+public:
+    LookupButtonDelegate(QObject* parent, std::function<void(int column)> onButton,
+                         std::function<void(int column)> onEditor)
+        : QStyledItemDelegate(parent), onButton_(std::move(onButton)), onEditor_(std::move(onEditor)) {}
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        const int column = index.column();
+        onEditor_(column);
+        if (line && hasButton(column)) {
+            QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
+                                              QLineEdit::TrailingPosition);
+            auto* self = const_cast<LookupButtonDelegate*>(this);
+            line->installEventFilter(self->parent());  // the window
+            connect(button, &QAction::triggered, self, [self, line, column] {
+                emit self->commitData(line);
+                emit self->closeEditor(line);
+                self->onButton_(column);
+            });
+        }
+        return editor;
+    }
+
+private:
+    static bool hasButton(int column)
+    {
+        return column == colOf(ItemColumn::Historico) || column == colOf(ItemColumn::Especie)
+               || column == colOf(ItemColumn::Empenho) || column == colOf(ItemColumn::ObjetoCusto)
+               || column == colOf(ItemColumn::Cliente);
+    }
+    std::function<void(int)> onButton_;
+    std::function<void(int)> onEditor_;
+};
+
+} // namespace
+
+TF_ExtratoBancarioDetalhe::TF_ExtratoBancarioDetalhe(QWidget* parent) : TF_DetailGrid5(parent)
+{
+    setObjectName(QStringLiteral("F_ExtratoBancarioDetalhe"));
+    setWindowTitle(str("Detalhes Lançamento de Extrato Bancário"));
+    resize(947, 500);
+
+    Q_Item.SQL() = statement::itemSql();
+    Upd_Item.InsertSQL() = statement::itemInsertSql();
+    Upd_Item.ModifySQL() = statement::itemModifySql();
+    Upd_Item.DeleteSQL() = statement::itemDeleteSql();
+    Q_Item.setCachedUpdates(true);
+    Q_Item.setUpdateObject(&Upd_Item);
+    Q_Item.Tag = 0;
+    Q_Verifica.SQL() = statement::verificaSql();
+    Q_ContaContabil.SQL() = statement::contaContabilSql();
+
+    auto* layout = new QVBoxLayout(ClientArea);
+    layout->setContentsMargins(0, 0, 0, 0);
+    buildHeader();
+    buildLines();
+    layout->addWidget(Panel1);
+    auto* body = new QHBoxLayout;
+    body->addWidget(grd_Item, 1);
+    body->addWidget(Panel2);
+    layout->addLayout(body, 1);
+
+    auto guard = [this](void (TF_ExtratoBancarioDetalhe::*handler)()) {
+        return [this, handler](db::Query&) { (this->*handler)(); };
+    };
+    Q_Item.AfterOpen = guard(&TF_ExtratoBancarioDetalhe::Q_ItemAfterOpen);
+    Q_Item.BeforeInsert = guard(&TF_ExtratoBancarioDetalhe::Q_ItemBeforeInsert);
+    Q_Item.OnNewRecord = guard(&TF_ExtratoBancarioDetalhe::Q_ItemNewRecord);
+    Q_Item.BeforePost = guard(&TF_ExtratoBancarioDetalhe::Q_ItemBeforePost);
+    Q_Item.AfterPost = guard(&TF_ExtratoBancarioDetalhe::Q_ItemAfterPost);
+    Q_Item.AfterScroll = guard(&TF_ExtratoBancarioDetalhe::Q_ItemAfterScroll);
+
+    fw::onClicked(b_Adiciona, this, &TF_ExtratoBancarioDetalhe::b_AdicionaClick);
+    fw::onClicked(b_Modifica, this, &TF_ExtratoBancarioDetalhe::b_ModificaClick);
+    fw::onClicked(b_Exclui, this, &TF_ExtratoBancarioDetalhe::b_ExcluiClick);
+    fw::onTriggered(Adiciona1, this, &TF_ExtratoBancarioDetalhe::b_AdicionaClick);
+    fw::onTriggered(Modifica1, this, &TF_ExtratoBancarioDetalhe::b_ModificaClick);
+    fw::onTriggered(Exclui1, this, &TF_ExtratoBancarioDetalhe::b_ExcluiClick);
+    Adiciona1->setShortcut(QKeySequence(Qt::Key_Insert));
+    Modifica1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
+    Exclui1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    grd_Item->addActions({Adiciona1, Modifica1, Exclui1});
+    grd_Item->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grd_Item, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu2->popup(grd_Item->viewport()->mapToGlobal(at)); });
+
+    FirstTabField = grd_Item;
+    OnShow = [this] { FormShow(); };
+}
+
+TF_ExtratoBancarioDetalhe::~TF_ExtratoBancarioDetalhe()
+{
+    if (F_ExtratoBancarioDetalhe == this)
+        F_ExtratoBancarioDetalhe = nullptr;
+}
+
+void TF_ExtratoBancarioDetalhe::buildHeader()
+{
+    Panel1 = new QFrame(ClientArea);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedHeight(145);
+    auto* grid = new QGridLayout(Panel1);
+    auto label = [this](const char* name) {
+        auto* l = new QLabel(Panel1);
+        l->setObjectName(QString::fromLatin1(name));
+        return l;
+    };
+    DBText_NumeroConta = label("DBText_NumeroConta");
+    DBText_NomeConta = label("DBText_NomeConta");
+    for (QLabel* l : {DBText_NumeroConta, DBText_NomeConta}) {
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        l->setStyleSheet(QStringLiteral("color: navy"));
+    }
+    DBText_CodigoBanco = label("DBText_CodigoBanco");
+    DBText_NomeBanco = label("DBText_NomeBanco");
+    DBText_CodigoAgencia = label("DBText_CodigoAgencia");
+    DBText_NomeAgencia = label("DBText_NomeAgencia");
+    AdrockDBDateTimeEdit1 = new fw::DateEdit(Panel1);
+    AdrockDBDateTimeEdit1->setObjectName(QStringLiteral("AdrockDBDateTimeEdit1"));
+    connect(AdrockDBDateTimeEdit1, &QLineEdit::editingFinished, this, [this] {
+        fw::guarded([this] {
+            if (MainTable && MainTable->State() == db::Query::State::Insert
+                && !AdrockDBDateTimeEdit1->isReadOnly())
+                if (db::Field* f = MainTable->FindField(QStringLiteral("DATA_MOVIMENTO")))
+                    f->setValue(AdrockDBDateTimeEdit1->date().isValid()
+                                    ? QVariant(QDateTime(AdrockDBDateTimeEdit1->date(), QTime(0, 0)))
+                                    : QVariant());
+        });
+    });
+    AdrockDBRadioGroup1 = new QGroupBox(str("Situação"), Panel1);
+    AdrockDBRadioGroup1->setObjectName(QStringLiteral("AdrockDBRadioGroup1"));
+    auto* radios = new QHBoxLayout(AdrockDBRadioGroup1);
+    Radio_Aberto = new QRadioButton(QStringLiteral("Aberto"), AdrockDBRadioGroup1);
+    Radio_Conciliado = new QRadioButton(QStringLiteral("Conciliado"), AdrockDBRadioGroup1);
+    Radio_Divergente = new QRadioButton(QStringLiteral("Divergente"), AdrockDBRadioGroup1);
+    for (QRadioButton* r : {Radio_Aberto, Radio_Conciliado, Radio_Divergente})
+        radios->addWidget(r);
+
+    grid->addWidget(new QLabel(QStringLiteral("Conta Corrente"), Panel1), 0, 0);
+    grid->addWidget(DBText_NumeroConta, 0, 1);
+    grid->addWidget(DBText_NomeConta, 0, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Banco"), Panel1), 1, 0);
+    grid->addWidget(DBText_CodigoBanco, 1, 1);
+    grid->addWidget(DBText_NomeBanco, 1, 2);
+    grid->addWidget(new QLabel(str("Agência"), Panel1), 2, 0);
+    grid->addWidget(DBText_CodigoAgencia, 2, 1);
+    grid->addWidget(DBText_NomeAgencia, 2, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Data"), Panel1), 3, 0);
+    grid->addWidget(AdrockDBDateTimeEdit1, 3, 1);
+    grid->addWidget(AdrockDBRadioGroup1, 3, 2);
+    grid->setColumnStretch(2, 1);
+}
+
+void TF_ExtratoBancarioDetalhe::buildLines()
+{
+    Panel2 = new QFrame(ClientArea);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto* buttons = new QVBoxLayout(Panel2);
+    auto button = [this, buttons](const char* name, const char* hint) {
+        auto* b = new QToolButton(Panel2);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setToolTip(str(hint));
+        buttons->addWidget(b);
+        return b;
+    };
+    b_Adiciona = button("b_Adiciona", "Inclui itens de Critério");
+    b_Modifica = button("b_Modifica", "Altera item de Critério");
+    b_Exclui = button("b_Exclui", "Exclui item de Critério");
+    b_Adiciona->setText(QStringLiteral("+"));
+    b_Modifica->setText(QStringLiteral("~"));
+    b_Exclui->setText(QStringLiteral("-"));
+    buttons->addStretch();
+
+    grd_Item = new fw::DataGrid(ClientArea);
+    grd_Item->setObjectName(QStringLiteral("grd_Item"));
+    grd_Item->setAlternatingRowColors(true);
+    QPalette p = grd_Item->palette();
+    p.setColor(QPalette::AlternateBase, QColor(244, 244, 244));
+    grd_Item->setPalette(p);
+    grd_Item->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grd_Item->setSelectionMode(QAbstractItemView::SingleSelection);
+    DS_Item = new fw::DatasetModel(&Q_Item, this);
+    auto column = [](const char* field, const QString& caption, int width) {
+        fw::GridColumn c;
+        c.fieldName = QString::fromLatin1(field);
+        c.caption = caption;
+        c.width = width;
+        return c;
+    };
+    std::vector<fw::GridColumn> columns{
+        column("DESC_ORIGEM", QStringLiteral("Origem"), 80),
+        column("CODIGO_HISTORICO_BANCARIO", str("Histórico"), 63),
+        column("DESCRICAO", str("Descrição"), 242),
+        column("DOCUMENTO", QStringLiteral("Documento"), 99),
+        column("CODIGO_ESPECIE_MOVIMENTO", str("Espécie"), 78),
+        column("VALOR", QStringLiteral("Valor"), 108),
+        column("CODIGO_EMPENHO", QStringLiteral("Empenho"), 93),
+        column("CODIGO_OBJETO_CUSTO", QStringLiteral("Obj. Custo"), 67),
+        column("CODIGO_CLIENTE", QStringLiteral("Cliente"), 0),
+    };
+    columns[size_t(colOf(ItemColumn::Descricao))].readOnly = true;
+    columns[size_t(colOf(ItemColumn::Valor))].displayFormat = QStringLiteral(",0.00;-,0.00");
+    DS_Item->setColumns(std::move(columns));
+    DS_Item->attach(grd_Item);
+    for (int i = 0; i < int(DS_Item->columns().size()); ++i)
+        if (DS_Item->columns()[size_t(i)].width > 0)
+            grd_Item->setColumnWidth(i, DS_Item->columns()[size_t(i)].width);
+    grd_Item->installEventFilter(this);
+    grd_Item->setItemDelegate(new LookupButtonDelegate(this, [this](int column) {
+        fw::guarded([&] { openLookup(column); });
+    }, [this](int column) { editedColumn_ = column; }));
+    connect(grd_Item->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current, const QModelIndex& previous) {
+                if (movingFocus_)
+                    return;
+                // Descrição is never focused: step over it.
+                if (current.isValid() && current.column() == colOf(ItemColumn::Descricao)) {
+                    const int next = previous.isValid() && previous.column() > current.column()
+                                         ? colOf(ItemColumn::Historico)
+                                         : colOf(ItemColumn::Documento);
+                    focusCell(ItemColumn(next));
+                }
+                const int got = grd_Item->currentIndex().isValid() ? grd_Item->currentIndex().column() : -1;
+                const int lost = focusedColumn_;
+                focusedColumn_ = got;
+                if (lost != got)
+                    fw::guarded([&] { view_ItemFocusedItemChanged(lost, got); });
+            });
+}
+
+// ---- reading the list ---------------------------------------------------------------
+
+QVariant TF_ExtratoBancarioDetalhe::headerValue(const char* field) const
+{
+    if (!MainTable || MainTable->State() == db::Query::State::Inactive)
+        return {};
+    const db::Field* f = MainTable->FindField(QString::fromLatin1(field));
+    return f ? f->AsVariant() : QVariant();
+}
+
+QString TF_ExtratoBancarioDetalhe::situacao() const
+{
+    return headerValue("SITUACAO").toString();
+}
+
+statement::LineContext TF_ExtratoBancarioDetalhe::lineContext() const
+{
+    statement::LineContext c;
+    c.situacao = situacao();
+    c.codigoEmpresa = List.codigoEmpresa ? List.codigoEmpresa().toDouble() : 0;
+    c.planoContasUnificado = plano_contas_unificado;
+    return c;
+}
+
+bool TF_ExtratoBancarioDetalhe::LinhasAlteraveis() const
+{
+    return situacao() != QLatin1String("C") && !viewMode_ && !readOnlyMode_;
+}
+
+bool TF_ExtratoBancarioDetalhe::lineBeingChanged() const
+{
+    return Q_Item.State() == db::Query::State::Edit || Q_Item.State() == db::Query::State::Insert;
+}
+
+// ---- columns ------------------------------------------------------------------------
+
+bool TF_ExtratoBancarioDetalhe::columnReadOnly(ItemColumn column) const
+{
+    return !LinhasAlteraveis() || DS_Item->columns()[size_t(colOf(column))].readOnly;
+}
+
+void TF_ExtratoBancarioDetalhe::setColumnReadOnly(ItemColumn column, bool readOnly)
+{
+    if (column == ItemColumn::Descricao)
+        readOnly = true;
+    DS_Item->column(colOf(column)).readOnly = readOnly;
+}
+
+void TF_ExtratoBancarioDetalhe::focusCell(ItemColumn column)
+{
+    if (!grd_Item->hasFocus())
+        grd_Item->setFocus(Qt::OtherFocusReason);
+    int row = Q_Item.State() == db::Query::State::Insert ? Q_Item.InsertPosition() : Q_Item.RecNo() - 1;
+    if (row < 0)
+        row = 0;
+    movingFocus_ = true;
+    grd_Item->setCurrentIndex(DS_Item->index(row, colOf(column)));
+    movingFocus_ = false;
+    focusedColumn_ = colOf(column);
+}
+
+void TF_ExtratoBancarioDetalhe::refreshColumns()
+{
+    // Flags are read live; a reset would drop the focused cell and its editor.
+    emit DS_Item->headerDataChanged(Qt::Horizontal, 0, DS_Item->columnCount() - 1);
+    grd_Item->viewport()->update();
+}
+
+void TF_ExtratoBancarioDetalhe::setLineButtons(bool enabled)
+{
+    for (QToolButton* b : {b_Adiciona, b_Modifica, b_Exclui})
+        b->setEnabled(enabled);
+    Adiciona1->setEnabled(enabled);
+    Modifica1->setEnabled(enabled);
+    Exclui1->setEnabled(enabled);
+}
+
+void TF_ExtratoBancarioDetalhe::setDateEditable(bool editable)
+{
+    AdrockDBDateTimeEdit1->setReadOnly(!editable);
+    paintMenuColour(AdrockDBDateTimeEdit1, !editable);
+}
+
+void TF_ExtratoBancarioDetalhe::ConfiguraColunasItem()
+{
+    setEmpenhoCaption();
+    if (Q_Item.Active() && !Q_Item.IsEmpty()
+        && !Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsString().isEmpty()) {
+        try {
+            const statement::HistorySettings s =
+                statement::readHistory(Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsVariant());
+            auto one = [](const QVariant& v) { return !v.isNull() && v.toDouble() == 1; };
+            const bool movimento = s.exists && (one(s.gerarMovimentoBancario) || one(s.geraCreditoIndefinido));
+            setColumnReadOnly(ItemColumn::Especie, !(s.exists && one(s.permiteAlterarEspecie)));
+            setColumnReadOnly(ItemColumn::Empenho, !(movimento && one(s.permiteAlterarEmpenho)));
+            setColumnReadOnly(ItemColumn::ObjetoCusto, !(movimento && one(s.permiteAlterarObjetoCusto)));
+            setColumnReadOnly(ItemColumn::Cliente, !(s.exists && one(s.geraCreditoIndefinido)));
+            setColumnReadOnly(ItemColumn::Historico, false);
+            const bool manual = Q_Item.FieldByName(QStringLiteral("ORIGEM"))->AsString() != QLatin1String("A");
+            for (ItemColumn c : {ItemColumn::Documento, ItemColumn::Especie, ItemColumn::Valor})
+                setColumnReadOnly(c, !manual);
+        } catch (const std::exception&) {
+            for (ItemColumn c : {ItemColumn::Especie, ItemColumn::Empenho, ItemColumn::ObjetoCusto, ItemColumn::Cliente})
+                setColumnReadOnly(c, true);
+        }
+    }
+    BloqueiaItemImportado();
+    DS_Item->setReadOnly(!LinhasAlteraveis());
+    refreshColumns();
+}
+
+void TF_ExtratoBancarioDetalhe::BloqueiaItemImportado()
+{
+    if (!Q_Item.Active() || Q_Item.IsEmpty())
+        return;
+    const QVariant bloquear = List.bloquearAlteracaoExtratoImp ? List.bloquearAlteracaoExtratoImp() : QVariant();
+    if (Q_Item.FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A")
+        && !bloquear.isNull() && bloquear.toDouble() == 1) {
+        setColumnReadOnly(ItemColumn::Historico, true);
+        b_Adiciona->setEnabled(false);
+        Adiciona1->setEnabled(false);
+        b_Exclui->setEnabled(false);
+        Exclui1->setEnabled(false);
+    }
+}
+
+void TF_ExtratoBancarioDetalhe::AplicaPadraoHistorico()
+{
+    statement::aplicaPadraoHistorico(Q_Item);
+}
+
+bool TF_ExtratoBancarioDetalhe::EspecieDifereHistorico(const QVariant& codigo)
+{
+    return statement::especieDifereHistorico(Q_Item, codigo);
+}
+
+// ---- showing and closing ---------------------------------------------------------------
+
+void TF_ExtratoBancarioDetalhe::showHeader()
+{
+    DBText_NumeroConta->setText(headerValue("NUMERO_CONTA").toString());
+    DBText_NomeConta->setText(headerValue("NOME_CONTA").toString());
+    DBText_CodigoBanco->setText(headerValue("CODIGO_BANCO").toString());
+    DBText_NomeBanco->setText(headerValue("NOME_BANCO").toString());
+    DBText_CodigoAgencia->setText(headerValue("CODIGO_AGENCIA").toString());
+    DBText_NomeAgencia->setText(headerValue("NOME_AGENCIA").toString());
+    AdrockDBDateTimeEdit1->setDate(headerValue("DATA_MOVIMENTO").toDateTime().date());
+    const QString s = situacao();
+    Radio_Aberto->setChecked(s == QLatin1String("A"));
+    Radio_Conciliado->setChecked(s == QLatin1String("C"));
+    Radio_Divergente->setChecked(s == QLatin1String("D"));
+}
+
+void TF_ExtratoBancarioDetalhe::FormShow()
+{
+    // ConsultaRegistro disables "&Grava" before showing; nothing else does.
+    viewMode_ = !B_Grava->isEnabled();
+    readOnlyMode_ = NO_Update && MainTable && MainTable->State() != db::Query::State::Insert;
+    TF_DetailGrid5::FormShow();
+    plano_contas_unificado = ValorConfig(QStringLiteral("plano_contas_unificado")).toLongLong();
+    Q_Item.Close();
+    Q_Item.ParamByName(QStringLiteral("ID_EXTRATO_BANCARIO")).AsFloat(headerValue("ID_EXTRATO_BANCARIO").toDouble());
+    Q_Item.Open();
+    showHeader();
+    setDateEditable(MainTable && MainTable->State() == db::Query::State::Insert);
+    HabilitaControles(this, true);
+    setDateEditable(MainTable && MainTable->State() == db::Query::State::Insert);
+    if (viewMode_) {
+        B_Grava->setEnabled(false);
+        B_Novo->setEnabled(false);
+        Novo1->setEnabled(false);
+    }
+    setLineButtons(situacao() != QLatin1String("C") && LinhasAlteraveis());
+    AdrockDBRadioGroup1->setEnabled(false);
+    Grava1->setEnabled(!viewMode_);
+    const bool manual = Q_Item.IsEmpty()
+                        || Q_Item.FieldByName(QStringLiteral("ORIGEM"))->AsString() != QLatin1String("A");
+    for (ItemColumn c : {ItemColumn::Documento, ItemColumn::Especie, ItemColumn::Valor, ItemColumn::Empenho,
+                         ItemColumn::ObjetoCusto})
+        setColumnReadOnly(c, !manual);
+    setColumnReadOnly(ItemColumn::Historico, false);
+    setColumnReadOnly(ItemColumn::Descricao, true);
+    setEmpenhoCaption();
+    BloqueiaItemImportado();
+    DS_Item->setReadOnly(!LinhasAlteraveis());
+    refreshColumns();
+}
+
+void TF_ExtratoBancarioDetalhe::setEmpenhoCaption()
+{
+    DS_Item->column(colOf(ItemColumn::Empenho)).caption =
+        plano_contas_unificado != 0 ? str("Conta Contábil") : QStringLiteral("Empenho");
+}
+
+void TF_ExtratoBancarioDetalhe::resetAfterClose()
+{
+    HabilitaControles(this, true);
+    AdrockDBRadioGroup1->setEnabled(false);
+    for (QAction* a : {Grava1, Adiciona1, Modifica1, Exclui1})
+        a->setEnabled(true);
+    for (ItemColumn c : {ItemColumn::Historico, ItemColumn::Documento, ItemColumn::Valor})
+        setColumnReadOnly(c, true);
+    refreshColumns();
+}
+
+bool TF_ExtratoBancarioDetalhe::FormClose()
+{
+    if (!TF_DetailGrid5::FormClose())
+        return false;
+    // Only on an actual close: a Cancel to the question leaves the columns as they were.
+    resetAfterClose();
+    return true;
+}
+
+bool TF_ExtratoBancarioDetalhe::FormKeyPress(QKeyEvent& key)
+{
+    if ((key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !grd_Item->hasFocus()
+        && !grd_Item->isAncestorOf(focusWidget())) {
+        focusNextChild();
+        return true;
+    }
+    return false;
+}
+
+// ---- toolbar ------------------------------------------------------------------------
+
+void TF_ExtratoBancarioDetalhe::B_NovoClick()
+{
+    TF_DetailGrid5::B_NovoClick();
+    resetAfterClose();
+}
+
+void TF_ExtratoBancarioDetalhe::B_GravaClick()
+{
+    ExecutaOnExit();
+    if (Q_Item.Active() && !Q_Item.IsEmpty()
+        && Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsString().isEmpty()) {
+        deleteCurrentLine();
+    }
+    // The line goes first: a refused line keeps the window open with nothing lost.
+    if (lineBeingChanged())
+        Q_Item.Post();
+    TF_DetailGrid5::B_GravaClick();
+}
+
+void TF_ExtratoBancarioDetalhe::B_SairClick()
+{
+    if (Q_Item.State() == db::Query::State::Insert)
+        Q_Item.Cancel();
+    TF_DetailGrid5::B_SairClick();
+}
+
+// ---- line actions -------------------------------------------------------------------
+
+void TF_ExtratoBancarioDetalhe::b_AdicionaClick()
+{
+    Q_Item.Tag = 1;
+    if (!b_Adiciona->isEnabled() || !LinhasAlteraveis())
+        return;
+    Grava();
+    Altera();
+    Q_Item.Append();
+}
+
+void TF_ExtratoBancarioDetalhe::b_ModificaClick()
+{
+    Q_Item.Tag = 1;
+    if (!b_Modifica->isEnabled() || !LinhasAlteraveis() || Q_Item.IsEmpty())
+        return;
+    if (Q_Item.FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A")
+        && EspecieDifereHistorico(Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsVariant())) {
+        fw::Interaction::current().message(
+            fw::MessageKind::Error,
+            str("Quando a Origem foi Automático, Só é pemitido alterar o Histórico para o mesmo tipo de "
+                "Espécie do Histórico anterior. Verifique!"),
+            {fw::Button::Ok});
+        return;
+    }
+    Grava();
+    Altera();
+    if (Q_Item.State() == db::Query::State::Browse)
+        Q_Item.Edit();
+    focusCell(ItemColumn::Historico);
+    Q_Item.Tag = 1;
+}
+
+void TF_ExtratoBancarioDetalhe::b_ExcluiClick()
+{
+    if (!b_Exclui->isEnabled() || !LinhasAlteraveis())
+        return;
+    if (!Q_Item.Active() || Q_Item.IsEmpty()) {
+        fw::Interaction::current().message(fw::MessageKind::Warning,
+                                           str("Não existe nenhum registro para ser excluído!"),
+                                           {fw::Button::Ok}, str(".:: Advertência ::."));
+        return;
+    }
+    Q_Item.Tag = 1;
+    Grava();
+    Altera();
+    deleteCurrentLine();
+    Q_Item.Tag = 1;
+}
+
+void TF_ExtratoBancarioDetalhe::deleteCurrentLine()
+{
+    // A line being inserted was never written: dropping it is enough.
+    if (Q_Item.State() == db::Query::State::Insert) {
+        Q_Item.Cancel();
+        return;
+    }
+    if (Q_Item.State() == db::Query::State::Edit)
+        Q_Item.Cancel();
+    Q_Item.Delete();
+    Q_Item.ApplyUpdates();
+    Q_Item.CommitUpdates();
+}
+
+// ---- line query events ----------------------------------------------------------------
+
+void TF_ExtratoBancarioDetalhe::Q_ItemAfterOpen()
+{
+    Q_Item.FieldByName(QStringLiteral("VALOR"))->DisplayFormat = QStringLiteral("###,###,##0.00");
+}
+
+void TF_ExtratoBancarioDetalhe::Q_ItemBeforeInsert()
+{
+    if (Q_Item.Tag == 0)
+        fw::Abort();
+}
+
+void TF_ExtratoBancarioDetalhe::Q_ItemNewRecord()
+{
+    Q_Item.FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"))
+        ->setValue(ProximoSequencial(QStringLiteral("TAVRO_FIN.SQ_EXTRATO_BANCARIO_ITEM")));
+    Q_Item.FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->setValue(headerValue("ID_EXTRATO_BANCARIO"));
+    Q_Item.Tag = 1;
+    Q_Item.FieldByName(QStringLiteral("ORIGEM"))->setAsString(QStringLiteral("M"));
+    Q_Item.FieldByName(QStringLiteral("DESC_ORIGEM"))->setAsString(QStringLiteral("Manual"));
+    // A new manual line is typed from its history on; after "&Novo" these start read-only.
+    for (ItemColumn c : {ItemColumn::Historico, ItemColumn::Documento, ItemColumn::Valor})
+        setColumnReadOnly(c, false);
+    refreshColumns();
+    focusCell(ItemColumn::Historico);
+}
+
+void TF_ExtratoBancarioDetalhe::refuse(const statement::Refusal& refusal)
+{
+    fw::Interaction::current().message(refusal.kind, refusal.text, {fw::Button::Ok});
+    if (refusal.focus)
+        focusCell(*refusal.focus);
+    fw::Abort();
+}
+
+void TF_ExtratoBancarioDetalhe::Q_ItemBeforePost()
+{
+    const std::optional<statement::Refusal> refusal = statement::checkBeforePost(Q_Item, lineContext());
+    if (!refusal)
+        return;
+    if (refusal->modifyLine) {
+        fw::Interaction::current().message(refusal->kind, refusal->text, {fw::Button::Ok});
+        // Saves the header and keeps the line in edit.
+        Grava();
+        Altera();
+        focusCell(ItemColumn::Valor);
+        fw::Abort();
+    }
+    refuse(*refusal);
+}
+
+void TF_ExtratoBancarioDetalhe::Q_ItemAfterPost()
+{
+    Q_Item.ApplyUpdates();
+    Q_Item.CommitUpdates();
+    if (!Q_Item.IsEmpty())
+        setDateEditable(false);
+}
+
+void TF_ExtratoBancarioDetalhe::Q_ItemAfterScroll()
+{
+    ConfiguraColunasItem();
+}
+
+void TF_ExtratoBancarioDetalhe::view_ItemFocusedItemChanged(int lost, int got)
+{
+    if (!lineBeingChanged())
+        return;
+    ConfiguraColunasItem();
+    // Commitment and cost object are checked only when they were typed in the cell.
+    const bool editorActive = editedColumn_ == lost;
+    editedColumn_ = -1;
+    if (lost >= 0 && !columnReadOnly(ItemColumn(lost))) {
+        const std::optional<statement::Refusal> refusal =
+            statement::checkLeftCell(Q_Item, ItemColumn(lost), editorActive, lineContext());
+        if (refusal)
+            refuse(*refusal);
+    }
+    if (got == colOf(ItemColumn::Cliente))
+        Q_Item.Tag = 1;
+}
+
+// ---- keys and lookups -------------------------------------------------------------------
+
+bool TF_ExtratoBancarioDetalhe::eventFilter(QObject* watched, QEvent* event)
+{
+    // F3 inside an open cell editor presses the editor's lookup button.
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3)
+        if (auto* line = qobject_cast<QLineEdit*>(watched); line && grd_Item->isAncestorOf(line)) {
+            if (!line->actions().isEmpty())
+                line->actions().constFirst()->trigger();
+            return true;
+        }
+    if (watched == grd_Item && event->type() == QEvent::KeyPress) {
+        bool handled = false;
+        fw::guarded([&] { handled = view_ItemKeyDown(*static_cast<QKeyEvent*>(event)); });
+        if (handled)
+            return true;
+    }
+    return TF_DetailGrid5::eventFilter(watched, event);
+}
+
+bool TF_ExtratoBancarioDetalhe::view_ItemKeyDown(QKeyEvent& key)
+{
+    if (key.key() != Qt::Key_F3 || !lineBeingChanged())
+        return false;
+    return openLookup(grd_Item->currentIndex().column());
+}
+
+bool TF_ExtratoBancarioDetalhe::openLookup(int column)
+{
+    using Handler = void (TF_ExtratoBancarioDetalhe::*)();
+    const std::pair<ItemColumn, Handler> lookups[] = {
+        {ItemColumn::Historico, &TF_ExtratoBancarioDetalhe::view_ItemCODIGO_HISTORICO_BANCARIOPropertiesButtonClick},
+        {ItemColumn::Especie, &TF_ExtratoBancarioDetalhe::view_ItemCODIGO_ESPECIE_MOVIMENTOPropertiesButtonClick},
+        {ItemColumn::Empenho, &TF_ExtratoBancarioDetalhe::view_ItemCODIGO_EMPENHOPropertiesButtonClick},
+        {ItemColumn::ObjetoCusto, &TF_ExtratoBancarioDetalhe::view_ItemCODIGO_OBJETO_CUSTOPropertiesButtonClick},
+        {ItemColumn::Cliente, &TF_ExtratoBancarioDetalhe::view_ItemCODIGO_CLIENTEPropertiesButtonClick},
+    };
+    for (const auto& [c, handler] : lookups)
+        if (column == colOf(c) && !columnReadOnly(c)) {
+            (this->*handler)();
+            return true;
+        }
+    return false;
+}
+
+QVariant TF_ExtratoBancarioDetalhe::lookup(const QString& sql, int resultField, int defaultField,
+                                           int defaultOperator)
+{
+    if (!F_PesquisaGlobal5)
+        return {};
+    return F_PesquisaGlobal5->Open(sql, resultField, defaultField, defaultOperator, pgWordSearch);
+}
+
+void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_HISTORICO_BANCARIOPropertiesButtonClick()
+{
+    if (!lineBeingChanged() || columnReadOnly(ItemColumn::Historico))
+        return;
+    if (situacao() != QLatin1String("A") && situacao() != QLatin1String("D"))
+        return;
+    const QVariant v = lookup(str("SELECT /*PRG #6420*/ Codigo_Historico_Bancario \"Código\", Descricao "
+                                  "\"Descrição\"   FROM TAVRO_FIN.HISTORICO_BANCARIO "),
+                              1, 2, 3);
+    if (v.isNull())
+        return;
+    Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->setValue(v);
+    Q_Item.FieldByName(QStringLiteral("DESCRICAO"))
+        ->setValue(BuscaCampo(QStringLiteral("TAVRO_FIN.HISTORICO_BANCARIO"), QStringLiteral("DESCRICAO"),
+                              QStringLiteral("CODIGO_HISTORICO_BANCARIO"), v));
+    AplicaPadraoHistorico();
+    focusCell(ItemColumn::Documento);
+}
+
+void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_ESPECIE_MOVIMENTOPropertiesButtonClick()
+{
+    if (!lineBeingChanged() || columnReadOnly(ItemColumn::Especie))
+        return;
+    const statement::HistorySettings s =
+        statement::readHistory(Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsVariant());
+    if (!s.exists)
+        return;
+    if (s.permiteAlterarEspecie.isNull() || s.permiteAlterarEspecie.toDouble() != 1) {
+        setColumnReadOnly(ItemColumn::Especie, true);
+        refreshColumns();
+        return;
+    }
+    if (Q_Item.FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A"))
+        return;
+    setColumnReadOnly(ItemColumn::Especie, false);
+    const QVariant v = lookup(str("SELECT /*PRG #6420*/ Codigo_Especie_Movimento \"Código\", Tipo \"D/C\"   "
+                                  "FROM TAVRO_FIN.ESPECIE_MOVIMENTO "),
+                              1, 1, 1);
+    if (v.isNull())
+        return;
+    Q_Item.FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))->setAsString(v.toString());
+    focusCell(ItemColumn::Valor);
+}
+
+void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_EMPENHOPropertiesButtonClick()
+{
+    if (!lineBeingChanged() || columnReadOnly(ItemColumn::Empenho))
+        return;
+    QString sql = str(" SELECT X.* FROM(  Select /*PRG #6420*/ e.codigo_empenho \"Código\", e.descricao "
+                      "\"Descrição\"   from TAVRO_GER.EMPENHO e  where e.ativo = 1    And "
+                      "e.tipo_empenho_financeiro = 1 )X ");
+    if (plano_contas_unificado == 1) {
+        const QString empresa = QString::number(qint64(lineContext().codigoEmpresa));
+        sql += QStringLiteral("         ,tavro_fis.conta_contabil cc ")
+               + str("    WHERE x.\"Código\" = cc.conta ")
+               + QStringLiteral("      AND ((cc.codigo_empresa = ") + empresa + QStringLiteral(") OR ")
+               + QStringLiteral("           (       codigo_empresa IN (SELECT e.codigo_empresa ")
+               + QStringLiteral("                                        FROM tavro_fis.filial e ")
+               + QStringLiteral("                                       WHERE e.codigo_empresa_filial = ") + empresa
+               + QStringLiteral("))) ")
+               + QStringLiteral("      AND tavro_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0 ");
+    }
+    const QVariant v = lookup(sql, 1, 1, 1);
+    if (v.isNull())
+        return;
+    Q_Item.FieldByName(QStringLiteral("CODIGO_EMPENHO"))->setValue(v);
+    focusCell(ItemColumn::ObjetoCusto);
+}
+
+void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_OBJETO_CUSTOPropertiesButtonClick()
+{
+    if (!lineBeingChanged() || columnReadOnly(ItemColumn::ObjetoCusto))
+        return;
+    QString sql;
+    const db::Field* empenhoField = Q_Item.FieldByName(QStringLiteral("CODIGO_EMPENHO"));
+    if (empenhoField->IsNull() || empenhoField->AsString().isEmpty()) {
+        sql = str("Select /*PRG #6420*/ O.codigo_objeto_custo \"Código\", O.descricao \"Descrição\"   from "
+                  "TAVRO_GER.OBJETO_CUSTO O  where O.Ativo = 1 ");
+    } else {
+        const qint64 empenho = statement::codeAsInteger(empenhoField->AsVariant());
+        if (plano_contas_unificado != 0)
+            sql = str("Select /*PRG #6420*/ O.codigo_objeto_custo \"Código\", O.descricao \"Descrição\"   from "
+                      "tavro_ger.Objeto_custo O   where O.Ativo = 1 ");
+        else
+            sql = str("Select /*PRG #6420*/ O.codigo_objeto_custo \"Código\", O.descricao \"Descrição\"   from "
+                      "tavro_ger.Objeto_custo O, tavro_ger.empenho_conta E  where O.Ativo = 1    and "
+                      "O.codigo_objeto_custo = E.codigo_objeto_custo    and E.codigo_empenho      = ")
+                  + QString::number(empenho);
+        const statement::LedgerAccount account =
+            statement::readLedgerAccount(empenho, lineContext().codigoEmpresa);
+        if (plano_contas_unificado == 1 && account.possuiObjetoCusto.toDouble() > 1)
+            sql += QStringLiteral("   AND exists (select 1 from tavro_fis.conta_contabil_objeto_custo co, "
+                                  "tavro_fis.conta_contabil cc,tavro_ger.empenho E ")
+                   + QStringLiteral("                where co.codigo_objeto_custo   = O.codigo_objeto_custo ")
+                   + QStringLiteral("                  and e.codigo_empenho         = cc.conta ")
+                   + QStringLiteral("                  and co.codigo_conta_contabil = cc.codigo_conta_contabil ")
+                   + QStringLiteral("                  and co.codigo_conta_contabil = ")
+                   + QString::number(account.codigoContaContabil.toLongLong())
+                   + QStringLiteral("                  and E.Codigo_Empenho         = ") + QString::number(empenho)
+                   + QStringLiteral(") ");
+    }
+    const QVariant v = lookup(sql, 1, 1, 1);
+    if (v.isNull())
+        return;
+    Q_Item.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->setValue(v);
+    focusCell(ItemColumn::Cliente);
+}
+
+void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_CLIENTEPropertiesButtonClick()
+{
+    if (!lineBeingChanged() || columnReadOnly(ItemColumn::Cliente))
+        return;
+    const QVariant v = lookup(str(" SELECT /*PRG # 6359*/ c.razao_social \"Razão Social\",         "
+                                  "c.codigo_cliente \"Código\"    FROM tavro_fin.cliente c "),
+                              2, 1, 1);
+    if (v.isNull())
+        return;
+    Q_Item.FieldByName(QStringLiteral("CODIGO_CLIENTE"))->setValue(v);
+    Q_Item.Tag = 1;
+}

@@ -1,0 +1,503 @@
+#include "statement/line_checks.h"
+
+#include "db/query.h"
+#include "plugin/tavro_routines.h"
+
+namespace statement {
+
+QStringList itemSql()
+{
+    return {
+        QStringLiteral("SELECT /*PRG #6420*/ *"),
+        QStringLiteral("  FROM("),
+        QStringLiteral("        SELECT I.ID_EXTRATO_BANCARIO_ITEM,"),
+        QStringLiteral("               I.ID_EXTRATO_BANCARIO,"),
+        QStringLiteral("               I.CODIGO_HISTORICO_BANCARIO,"),
+        QStringLiteral("               I.DOCUMENTO,"),
+        QStringLiteral("               I.VALOR,"),
+        QStringLiteral("               I.ID_MOVIMENTO_GERADO,"),
+        QStringLiteral("               I.CODIGO_ESPECIE_MOVIMENTO,"),
+        QStringLiteral("               I.CODIGO_OBJETO_CUSTO,"),
+        QStringLiteral("               I.CODIGO_EMPENHO,"),
+        QStringLiteral("               H.DESCRICAO,"),
+        QStringLiteral("               EM.COMPENSACAO,"),
+        QStringLiteral("               NVL(I.ORIGEM,'M') ORIGEM,"),
+        QStringLiteral("               DECODE(NVL(I.ORIGEM,'M'), 'M', 'Manual', 'A', 'Automático') DESC_ORIGEM,"),
+        QStringLiteral("               I.CODIGO_CLIENTE"),
+        QStringLiteral("          FROM TAVRO_FIN.HISTORICO_BANCARIO H,"),
+        QStringLiteral("               TAVRO_FIN.ESPECIE_MOVIMENTO EM,"),
+        QStringLiteral("               TAVRO_FIN.EXTRATO_BANCARIO_ITEM I"),
+        QStringLiteral("         WHERE H.CODIGO_HISTORICO_BANCARIO = I.CODIGO_HISTORICO_BANCARIO"),
+        QStringLiteral("           AND EM.CODIGO_ESPECIE_MOVIMENTO = I.CODIGO_ESPECIE_MOVIMENTO"),
+        QStringLiteral("           AND I.ID_EXTRATO_BANCARIO       = :ID_EXTRATO_BANCARIO"),
+        QStringLiteral("           /*FILTRO*/"),
+        QStringLiteral("        ORDER BY I.ID_EXTRATO_BANCARIO_ITEM"),
+        QStringLiteral("      )"),
+    };
+}
+
+QStringList itemInsertSql()
+{
+    return {
+        QStringLiteral("insert into /*PRG #6420*/ TAVRO_FIN.EXTRATO_BANCARIO_ITEM"),
+        QStringLiteral("  (ID_EXTRATO_BANCARIO_ITEM,"),
+        QStringLiteral("   ID_EXTRATO_BANCARIO,"),
+        QStringLiteral("   CODIGO_HISTORICO_BANCARIO,"),
+        QStringLiteral("   DOCUMENTO,"),
+        QStringLiteral("   VALOR,"),
+        QStringLiteral("   CODIGO_ESPECIE_MOVIMENTO,"),
+        QStringLiteral("   CODIGO_EMPENHO,"),
+        QStringLiteral("   CODIGO_OBJETO_CUSTO,"),
+        QStringLiteral("   CODIGO_CLIENTE)"),
+        QStringLiteral("values"),
+        QStringLiteral("  (:ID_EXTRATO_BANCARIO_ITEM,"),
+        QStringLiteral("   :ID_EXTRATO_BANCARIO,"),
+        QStringLiteral("   :CODIGO_HISTORICO_BANCARIO,"),
+        QStringLiteral("   :DOCUMENTO,"),
+        QStringLiteral("   round(:VALOR,2),"),
+        QStringLiteral("   :CODIGO_ESPECIE_MOVIMENTO,"),
+        QStringLiteral("   :CODIGO_EMPENHO,"),
+        QStringLiteral("   :CODIGO_OBJETO_CUSTO,"),
+        QStringLiteral("   :CODIGO_CLIENTE)"),
+    };
+}
+
+QStringList itemModifySql()
+{
+    return {
+        QStringLiteral("update /*PRG #6420*/ TAVRO_FIN.EXTRATO_BANCARIO_ITEM"),
+        QStringLiteral("set"),
+        QStringLiteral("  CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO_BANCARIO,"),
+        QStringLiteral("  DOCUMENTO = :DOCUMENTO,"),
+        QStringLiteral("  VALOR = round(:VALOR,2),"),
+        QStringLiteral("  CODIGO_ESPECIE_MOVIMENTO = :CODIGO_ESPECIE_MOVIMENTO,"),
+        QStringLiteral("  CODIGO_EMPENHO = :CODIGO_EMPENHO,"),
+        QStringLiteral("  CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO ,"),
+        QStringLiteral("  CODIGO_CLIENTE = :CODIGO_CLIENTE"),
+        QStringLiteral("where"),
+        QStringLiteral("  ID_EXTRATO_BANCARIO_ITEM = :OLD_ID_EXTRATO_BANCARIO_ITEM and"),
+        QStringLiteral("  ID_EXTRATO_BANCARIO = :OLD_ID_EXTRATO_BANCARIO"),
+    };
+}
+
+QStringList itemDeleteSql()
+{
+    return {
+        QStringLiteral("delete from /*PRG #6420*/ TAVRO_FIN.EXTRATO_BANCARIO_ITEM"),
+        QStringLiteral("where"),
+        QStringLiteral("  ID_EXTRATO_BANCARIO_ITEM = :OLD_ID_EXTRATO_BANCARIO_ITEM and"),
+        QStringLiteral("  ID_EXTRATO_BANCARIO = :OLD_ID_EXTRATO_BANCARIO"),
+    };
+}
+
+QStringList verificaSql()
+{
+    return {
+        QStringLiteral("SELECT /*PRG #6420*/"),
+        QStringLiteral("       gerar_movimento_bancario,"),
+        QStringLiteral("       gera_credito_indefinido,"),
+        QStringLiteral("       permite_alterar_especie, "),
+        QStringLiteral("       codigo_especie_movimento,"),
+        QStringLiteral("       permite_alterar_empenho,"),
+        QStringLiteral("       codigo_empenho,"),
+        QStringLiteral("       permite_alterar_objeto_custo,"),
+        QStringLiteral("       codigo_objeto_custo,"),
+        QStringLiteral("       descricao"),
+        QStringLiteral("  FROM tavro_fin.historico_bancario"),
+        QStringLiteral(" WHERE codigo_historico_bancario = :codigo_historico_bancario"),
+    };
+}
+
+QStringList contaContabilSql()
+{
+    return {
+        QStringLiteral("SELECT /*PRG# 3719*/"),
+        QStringLiteral("       Tmp.*,"),
+        QStringLiteral("       o.descricao"),
+        QStringLiteral(" FROM("),
+        QStringLiteral("      SELECT e.codigo_empenho,"),
+        QStringLiteral("             c.possui_centro_custo,"),
+        QStringLiteral("             (SELECT COUNT(1) FROM tavro_fis.conta_contabil_objeto_custo co"),
+        QStringLiteral("               WHERE co.codigo_conta_contabil = c.codigo_conta_contabil) possui_objeto_custo,"),
+        QStringLiteral("             decode((SELECT COUNT(1) FROM tavro_fis.conta_contabil_objeto_custo co"),
+        QStringLiteral("                      WHERE co.codigo_conta_contabil = c.codigo_conta_contabil),1,"),
+        QStringLiteral("                    (SELECT co.codigo_objeto_custo FROM tavro_fis.conta_contabil_objeto_custo co"),
+        QStringLiteral("                      WHERE co.codigo_conta_contabil = c.codigo_conta_contabil),NULL) codigo_objeto_custo,"),
+        QStringLiteral("             c.codigo_conta_contabil,"),
+        QStringLiteral("             c.conta"),
+        QStringLiteral("        FROM tavro_ger.empenho e,"),
+        QStringLiteral("             tavro_fis.conta_contabil c"),
+        QStringLiteral("       WHERE e.codigo_empenho = c.conta"),
+        QStringLiteral("         and e.codigo_empenho = :codigo_empenho"),
+        QStringLiteral("         AND ((c.codigo_empresa = :codigo_empresa) OR"),
+        QStringLiteral("                     (codigo_empresa IN (SELECT e.codigo_empresa"),
+        QStringLiteral("                                           FROM tavro_fis.filial e"),
+        QStringLiteral("                                          WHERE e.codigo_empresa_filial = :codigo_empresa)))"),
+        QStringLiteral("     )tmp,"),
+        QStringLiteral("     tavro_ger.objeto_custo o"),
+        QStringLiteral("WHERE tmp.codigo_objeto_custo = o.codigo_objeto_custo(+)"),
+    };
+}
+
+namespace {
+
+QString str(const char* text) { return QString::fromUtf8(text); }
+
+db::Field& field(db::Query& item, const char* name)
+{
+    return *item.FieldByName(QString::fromLatin1(name));
+}
+
+bool isEmpty(const db::Field& f) { return f.IsNull() || f.AsString().isEmpty(); }
+bool isOne(const QVariant& v) { return !v.isNull() && v.toDouble() == 1; }
+
+// Cost object of the line against its commitment (or, in unified mode, the account).
+// Returns nothing when no row, else the row's ativo.
+std::optional<QVariant> costObjectRow(db::Query& item, const LineContext& context)
+{
+    db::Query q;
+    if (context.planoContasUnificado != 0) {
+        q.SQL() = QStringList{
+            QStringLiteral("SELECT /*PRG #6420*/ o.ativo "),
+            QStringLiteral("  FROM TAVRO_GER.Objeto_Custo O, "),
+            QStringLiteral("       TAVRO_FIS.Conta_Contabil_Objeto_Custo E, "),
+            QStringLiteral("       tavro_ger.empenho EM "),
+            QStringLiteral(" WHERE O.Codigo_Objeto_Custo = E.Codigo_Objeto_Custo (+) "),
+            QStringLiteral("  and O.Codigo_Objeto_Custo = :codigo_objeto_custo "),
+            QStringLiteral("  and O.Ativo               = 1 "),
+            QStringLiteral("  AND E.Codigo_Conta_Contabil = EM.ID_CONTA_CONTABIL (+) "),
+            QStringLiteral("  AND nvl(EM.Codigo_Empenho,:codigo_empenho ) = :codigo_empenho "),
+        };
+    } else {
+        q.SQL() = QStringList{
+            QStringLiteral("SELECT /*PRG #6420*/ o.ativo from TAVRO_ger.objeto_custo o, tavro_ger.empenho_conta e"),
+            QStringLiteral(" where o.codigo_objeto_custo = :codigo_objeto_custo  "),
+            QStringLiteral("   and o.codigo_objeto_custo = e.codigo_objeto_custo "),
+            QStringLiteral("   and e.codigo_empenho      = :codigo_empenho       "),
+        };
+    }
+    q.ParamByName(QStringLiteral("codigo_objeto_custo")).AsFloat(field(item, "CODIGO_OBJETO_CUSTO").AsFloat());
+    q.ParamByName(QStringLiteral("codigo_empenho"))
+        .AsFloat(double(codeAsInteger(field(item, "CODIGO_EMPENHO").AsVariant())));
+    q.Open();
+    if (q.Eof())
+        return std::nullopt;
+    return q.Fields(0)->AsVariant();
+}
+
+Refusal warning(const char* text, ItemColumn focus)
+{
+    return Refusal{fw::MessageKind::Warning, str(text), focus, true, false};
+}
+
+Refusal error(const QString& text, std::optional<ItemColumn> focus = std::nullopt)
+{
+    return Refusal{fw::MessageKind::Error, text, focus, focus.has_value(), false};
+}
+
+} // namespace
+
+qint64 codeAsInteger(const QVariant& value)
+{
+    bool ok = false;
+    const qint64 n = value.toString().trimmed().toLongLong(&ok);
+    if (ok)
+        return n;
+    const double d = value.toString().trimmed().toDouble(&ok);
+    return ok ? qint64(d) : 0;
+}
+
+HistorySettings readHistory(const QVariant& codigoHistorico)
+{
+    db::Query q;
+    q.SQL() = verificaSql();
+    q.ParamByName(QStringLiteral("codigo_historico_bancario")).AsFloat(codigoHistorico.toDouble());
+    q.Open();
+    HistorySettings s;
+    if (q.Eof())
+        return s;
+    s.exists = true;
+    auto v = [&q](const char* name) { return q.FieldByName(QString::fromLatin1(name))->AsVariant(); };
+    s.gerarMovimentoBancario = v("gerar_movimento_bancario");
+    s.geraCreditoIndefinido = v("gera_credito_indefinido");
+    s.permiteAlterarEspecie = v("permite_alterar_especie");
+    s.codigoEspecieMovimento = v("codigo_especie_movimento");
+    s.permiteAlterarEmpenho = v("permite_alterar_empenho");
+    s.codigoEmpenho = v("codigo_empenho");
+    s.permiteAlterarObjetoCusto = v("permite_alterar_objeto_custo");
+    s.codigoObjetoCusto = v("codigo_objeto_custo");
+    s.descricao = v("descricao");
+    return s;
+}
+
+LedgerAccount readLedgerAccount(qint64 codigoEmpenho, double codigoEmpresa)
+{
+    db::Query q;
+    q.SQL() = contaContabilSql();
+    q.ParamByName(QStringLiteral("codigo_empenho")).AsFloat(double(codigoEmpenho));
+    q.ParamByName(QStringLiteral("codigo_empresa")).AsFloat(codigoEmpresa);
+    q.Open();
+    LedgerAccount a;
+    if (q.Eof())
+        return a;
+    a.found = true;
+    a.possuiCentroCusto = q.FieldByName(QStringLiteral("possui_centro_custo"))->AsVariant();
+    a.possuiObjetoCusto = q.FieldByName(QStringLiteral("possui_objeto_custo"))->AsVariant();
+    a.codigoObjetoCusto = q.FieldByName(QStringLiteral("codigo_objeto_custo"))->AsVariant();
+    a.codigoContaContabil = q.FieldByName(QStringLiteral("codigo_conta_contabil"))->AsVariant();
+    return a;
+}
+
+bool especieDifereHistorico(db::Query& item, const QVariant& codigoHistorico)
+{
+    db::Query q;
+    q.SQL() = QStringList{
+        QStringLiteral("SELECT CODIGO_ESPECIE_MOVIMENTO     "),
+        QStringLiteral("  FROM TAVRO_FIN.HISTORICO_BANCARIO "),
+        QStringLiteral("  WHERE CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO_BANCARIO "),
+    };
+    q.ParamByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO")).AsFloat(codigoHistorico.toDouble());
+    q.Open();
+    const QString found = q.Eof() ? QString() : q.Fields(0)->AsString();
+    return found != field(item, "CODIGO_ESPECIE_MOVIMENTO").AsString();
+}
+
+void aplicaPadraoHistorico(db::Query& item)
+{
+    db::Field& historico = field(item, "CODIGO_HISTORICO_BANCARIO");
+    const bool inserting = item.State() == db::Query::State::Insert;
+    const bool changed = item.State() == db::Query::State::Edit
+                         && historico.AsString() != historico.OldValue().toString();
+    if (!inserting && !changed)
+        return;
+    const HistorySettings s = readHistory(historico.AsVariant());
+    if (s.exists) {
+        if (isEmpty(field(item, "CODIGO_ESPECIE_MOVIMENTO"))) {
+            field(item, "CODIGO_ESPECIE_MOVIMENTO").setValue(s.codigoEspecieMovimento);
+            field(item, "DOCUMENTO").setAsString(QStringLiteral("."));
+        }
+        field(item, "CODIGO_EMPENHO").setValue(s.codigoEmpenho);
+        field(item, "CODIGO_OBJETO_CUSTO").setValue(s.codigoObjetoCusto);
+    } else {
+        field(item, "CODIGO_EMPENHO").Clear();
+        field(item, "CODIGO_OBJETO_CUSTO").Clear();
+    }
+}
+
+namespace {
+
+std::optional<Refusal> leftHistorico(db::Query& item, const LineContext& context)
+{
+    db::Field& historico = field(item, "CODIGO_HISTORICO_BANCARIO");
+    if (isEmpty(historico) || historico.AsFloat() == 0)
+        return std::nullopt;
+    if (context.situacao != QLatin1String("A") && context.situacao != QLatin1String("D"))
+        return error(str("O Extrato Bancário não está em aberto. O Histórico não pode ser alterado. !"),
+                     ItemColumn::Historico);
+    const QVariant previous = item.State() == db::Query::State::Insert ? historico.AsVariant()
+                                                                       : historico.OldValue();
+    const QVariant previousCredit = readHistory(previous).geraCreditoIndefinido;
+    const HistorySettings current = readHistory(historico.AsVariant());
+    if (!current.exists) {
+        field(item, "CODIGO_EMPENHO").Clear();
+        field(item, "CODIGO_OBJETO_CUSTO").Clear();
+        return error(str("Histórico Bancário inexistente !"), ItemColumn::Historico);
+    }
+    field(item, "DESCRICAO").setValue(current.descricao);
+    aplicaPadraoHistorico(item);
+    const QVariant currentCredit = current.geraCreditoIndefinido;
+    const bool differ = previousCredit.isNull() != currentCredit.isNull()
+                        || (!currentCredit.isNull() && previousCredit.toDouble() != currentCredit.toDouble());
+    if (!differ)
+        return std::nullopt;
+    historico.setValue(previous);
+    if (!currentCredit.isNull() && currentCredit.toDouble() == 1)
+        return error(str("O Histórico não pode ser alterado pois o novo historico Gera Crédito Indefinido, "
+                         "divergindo do anterior! Faça um novo lançamento"),
+                     ItemColumn::Historico);
+    if (!currentCredit.isNull() && currentCredit.toDouble() == 0)
+        return error(str("O Histórico não pode ser alterado pois o novo historico Não Gera Crédito Indefinido, "
+                         "divergindo do anterior! Faça um novo lançamento"),
+                     ItemColumn::Historico);
+    return std::nullopt;
+}
+
+std::optional<Refusal> leftEmpenho(db::Query& item)
+{
+    db::Field& empenho = field(item, "CODIGO_EMPENHO");
+    if (isEmpty(empenho))
+        return std::nullopt;
+    db::Query q;
+    q.SQL() = QStringList{
+        QStringLiteral(" Select /*PRG #6420*/ ativo, tipo_empenho_financeiro from tavro_ger.empenho "),
+        QStringLiteral("  Where codigo_empenho = :codigo_empenho "),
+    };
+    q.ParamByName(QStringLiteral("codigo_empenho")).AsFloat(empenho.AsFloat());
+    q.Open();
+    if (q.Eof())
+        return warning("Empenho não encontrado!!", ItemColumn::Empenho);
+    const db::Field* ativo = q.FieldByName(QStringLiteral("ativo"));
+    if (!ativo->IsNull() && ativo->AsFloat() == 0)
+        return warning("Empenho Desativado!!", ItemColumn::Empenho);
+    const db::Field* financeiro = q.FieldByName(QStringLiteral("tipo_empenho_financeiro"));
+    if (!financeiro->IsNull() && financeiro->AsFloat() == 0)
+        return warning("Empenho não ativado para Financeiro!!", ItemColumn::Empenho);
+    return std::nullopt;
+}
+
+std::optional<Refusal> leftObjetoCusto(db::Query& item, const LineContext& context)
+{
+    if (isEmpty(field(item, "CODIGO_OBJETO_CUSTO")))
+        return std::nullopt;
+    const std::optional<QVariant> ativo = costObjectRow(item, context);
+    if (ativo) {
+        if (!ativo->isNull() && ativo->toDouble() == 0)
+            return warning("Objeto de Custo não esta Ativo !", ItemColumn::ObjetoCusto);
+        return std::nullopt;
+    }
+    const bool hasEmpenho = !isEmpty(field(item, "CODIGO_EMPENHO"));
+    if (!hasEmpenho)
+        return std::nullopt;
+    const char* text = "Objeto de Custo não cadastrado ou não pertence a Conta Contábil informada !";
+    if (context.planoContasUnificado == 1) {
+        const LedgerAccount account = readLedgerAccount(
+            codeAsInteger(field(item, "CODIGO_EMPENHO").AsVariant()), context.codigoEmpresa);
+        if (account.possuiObjetoCusto.toDouble() > 1)
+            return warning(text, ItemColumn::ObjetoCusto);
+    } else if (context.planoContasUnificado == 0) {
+        Refusal r = warning(text, ItemColumn::ObjetoCusto);
+        r.focusGrid = false;
+        return r;
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> leftCliente(db::Query& item)
+{
+    db::Field& cliente = field(item, "CODIGO_CLIENTE");
+    if (!isEmpty(cliente)) {
+        db::Query q;
+        q.SQL() = QStringList{
+            QStringLiteral(" SELECT c.CODIGO_CLIENTE FROM tavro_fin.cliente c "),
+            QStringLiteral("  Where c.CODIGO_CLIENTE = :CODIGO_CLIENTE "),
+        };
+        q.ParamByName(QStringLiteral("CODIGO_CLIENTE")).AsFloat(cliente.AsFloat());
+        q.Open();
+        if (q.Eof())
+            return warning("Cliente não encontrado!", ItemColumn::Cliente);
+    }
+    item.Tag = 1;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Refusal> checkLeftCell(db::Query& item, ItemColumn lost, bool editorActive,
+                                     const LineContext& context)
+{
+    switch (lost) {
+    case ItemColumn::Historico:
+        return leftHistorico(item, context);
+    case ItemColumn::Empenho:
+        return editorActive ? leftEmpenho(item) : std::nullopt;
+    case ItemColumn::ObjetoCusto:
+        return editorActive ? leftObjetoCusto(item, context) : std::nullopt;
+    case ItemColumn::Cliente:
+        return leftCliente(item);
+    default:
+        return std::nullopt;
+    }
+}
+
+std::optional<Refusal> checkBeforePost(db::Query& item, const LineContext& context)
+{
+    if (field(item, "VALOR").IsNull()) {
+        Refusal r = error(str("Valor inválido. !"), ItemColumn::Valor);
+        r.modifyLine = true;
+        return r;
+    }
+    const QVariant historico = field(item, "CODIGO_HISTORICO_BANCARIO").AsVariant();
+    if (field(item, "ORIGEM").AsString() == QLatin1String("A") && especieDifereHistorico(item, historico))
+        return error(str("Quando a Origem foi Automático, Só é pemitido alterar o Histórico para o mesmo "
+                         "tipo de Espécie do Histórico anterior. Verifique!"));
+
+    const bool hasEmpenho = !isEmpty(field(item, "CODIGO_EMPENHO"));
+    const HistorySettings settings = readHistory(historico);
+    if (isOne(settings.gerarMovimentoBancario) && hasEmpenho) {
+        const QVariant permite = BuscaCampo(QStringLiteral("tavro_ger.empenho"),
+                                            QStringLiteral("permite_movimento_bancario"),
+                                            QStringLiteral("codigo_empenho"),
+                                            field(item, "CODIGO_EMPENHO").AsString());
+        if (!permite.isNull() && permite.toDouble() == 0)
+            return error(str("Empenho não permitido!") + QLatin1Char('\r')
+                         + str("O Histórico informado gera Movimento Bancário porém o Empenho não permite essa geração."));
+    }
+
+    const qint64 empenho = codeAsInteger(field(item, "CODIGO_EMPENHO").AsVariant());
+    const LedgerAccount account = readLedgerAccount(empenho, context.codigoEmpresa);
+    const double possuiObjetoCusto = account.possuiObjetoCusto.toDouble();
+    const bool unified = context.planoContasUnificado != 0;
+
+    if (!isEmpty(field(item, "CODIGO_OBJETO_CUSTO")) && hasEmpenho) {
+        const std::optional<QVariant> ativo = costObjectRow(item, context);
+        if (ativo && !ativo->isNull() && ativo->toDouble() == 0) {
+            if (!unified || possuiObjetoCusto > 1)
+                return warning("Objeto de Custo não esta Ativo !", ItemColumn::Empenho);
+        } else if (!ativo) {
+            if (!unified)
+                return warning("Objeto de Custo não cadastrado ou não pertence ao empenho informado !",
+                               ItemColumn::Empenho);
+            if (possuiObjetoCusto > 1)
+                return warning("Objeto de Custo não cadastrado ou não pertence à Conta Contábil informada !",
+                               ItemColumn::Empenho);
+        }
+    }
+
+    if (context.planoContasUnificado == 1) {
+        if (possuiObjetoCusto >= 1) {
+            db::Query q;
+            q.SQL() = QStringList{
+                QStringLiteral("SELECT /*PRG #6420*/ O.CODIGO_OBJETO_CUSTO \"Objeto Custo\", O.DESCRICAO \"Descrição\" FROM TAVRO_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1 "),
+                QStringLiteral("   AND EXISTS (SELECT 1 FROM tavro_fis.conta_contabil_objeto_custo co WHERE co.codigo_objeto_custo = o.codigo_objeto_custo "),
+                QStringLiteral("                  AND co.codigo_conta_contabil = :codigo_conta_contabil)"),
+                QStringLiteral("   AND O.codigo_objeto_custo = :codigo_objeto_custo"),
+            };
+            q.ParamByName(QStringLiteral("codigo_conta_contabil")).AsFloat(account.codigoContaContabil.toDouble());
+            db::Param& objeto = q.ParamByName(QStringLiteral("codigo_objeto_custo"));
+            objeto.setDataType(db::ftFloat);
+            if (!isEmpty(field(item, "CODIGO_OBJETO_CUSTO")))
+                objeto.AsFloat(field(item, "CODIGO_OBJETO_CUSTO").AsFloat());
+            q.Open();
+            if (q.Eof())
+                return error(str("Objeto de Custo não permitido para esta Conta Contábil! Verificar Tabela de Rateio! "));
+        }
+        if (account.possuiCentroCusto.isNull() || account.possuiCentroCusto.toDouble() == 0)
+            field(item, "CODIGO_OBJETO_CUSTO").Clear();
+        if (hasEmpenho) {
+            db::Query q;
+            q.SQL() = QStringList{
+                QStringLiteral(" SELECT /*PRG #6420*/ E.CODIGO_EMPENHO "),
+                QStringLiteral("   FROM TAVRO_GER.EMPENHO E, TAVRO_FIS.CONTA_CONTABIL CC "),
+                QStringLiteral("  WHERE E.ATIVO                   = 1 "),
+                QStringLiteral("    AND E.TIPO_EMPENHO_FINANCEIRO = 1 "),
+                QStringLiteral("    AND E.CODIGO_EMPENHO = CC.CONTA "),
+                QStringLiteral("    AND ((CC.CODIGO_EMPRESA = :CODIGO_EMPRESA) OR      "),
+                QStringLiteral("           (       CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA "),
+                QStringLiteral("                                        FROM TAVRO_FIS.FILIAL E  "),
+                QStringLiteral("                                       WHERE E.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))) "),
+                QStringLiteral("       AND TAVRO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0       "),
+                QStringLiteral("    AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO "),
+            };
+            q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(context.codigoEmpresa);
+            q.ParamByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat(field(item, "CODIGO_EMPENHO").AsFloat());
+            q.Open();
+            if (q.Eof())
+                return error(str("Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo "
+                                 "Financeiro! É necessário configurá-la no cadastro de Plano de Contas! "));
+        }
+    }
+    item.Tag = 1;
+    return std::nullopt;
+}
+
+} // namespace statement

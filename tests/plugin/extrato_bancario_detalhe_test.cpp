@@ -1,0 +1,375 @@
+// The statement editor driven through the seam, over a header query shaped like the list's.
+#include "db/query.h"
+#include "db/update_sql.h"
+#include "framework/data_grid.h"
+#include "framework/dataset_model.h"
+#include "framework/date_edit.h"
+#include "framework/failure.h"
+#include "framework/scripted_interaction.h"
+#include "lookup/globals.h"
+#include "lookup/pesquisa_global5.h"
+#include "plugin/tavro_routines.h"
+#include "statement/extrato_bancario_detalhe.h"
+#include "tests/support/erp_fixture.h"
+
+#include <QDateTime>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableView>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using statement::ItemColumn;
+namespace fx = testsupport::fx;
+
+namespace {
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// The editor over a header query like the list's, as the given database user.
+class EditorSetup {
+protected:
+    explicit EditorSetup(const QString& user) : fx_(true, user)
+    {
+        header.SQL() = QStringList{
+            QStringLiteral("SELECT EX.*, CC.NUMERO_CONTA, CC.NOME NOME_CONTA, BA.CODIGO_BANCO, BA.NOME NOME_BANCO,"),
+            QStringLiteral("       AG.CODIGO_AGENCIA, AG.NOME NOME_AGENCIA"),
+            QStringLiteral("  FROM TAVRO_FIN.EXTRATO_BANCARIO EX, TAVRO_FIN.CONTA_CORRENTE CC,"),
+            QStringLiteral("       TAVRO_FIN.AGENCIA AG, TAVRO_FIN.BANCO BA"),
+            QStringLiteral(" WHERE CC.SEQUENCIAL_CONTA_CORRENTE = EX.SEQUENCIAL_CONTA_CORRENTE"),
+            QStringLiteral("   AND AG.SEQUENCIAL_AGENCIA = CC.SEQUENCIAL_AGENCIA"),
+            QStringLiteral("   AND BA.CODIGO_BANCO = AG.CODIGO_BANCO"),
+            QStringLiteral("   AND EX.SEQUENCIAL_CONTA_CORRENTE = 100"),
+            QStringLiteral(" ORDER BY EX.DATA_MOVIMENTO"),
+        };
+        updates.InsertSQL() = QStringList{
+            QStringLiteral("insert into TAVRO_FIN.EXTRATO_BANCARIO"),
+            QStringLiteral("  (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, "),
+            QStringLiteral("   DATA_MOVIMENTO, SITUACAO, ORIGEM, DATA_CONCILIACAO, "),
+            QStringLiteral("USUARIO_CONCILIACAO)"),
+            QStringLiteral("values"),
+            QStringLiteral("  (:ID_EXTRATO_BANCARIO, :SEQUENCIAL_CONTA_CORRENTE, "),
+            QStringLiteral("   TRUNC(:DATA_MOVIMENTO), :SITUACAO, :ORIGEM, :DATA_CONCILIACAO, "),
+            QStringLiteral(":USUARIO_CONCILIACAO)"),
+        };
+        updates.ModifySQL() = QStringList{
+            QStringLiteral("update TAVRO_FIN.EXTRATO_BANCARIO"),
+            QStringLiteral("set"),
+            QStringLiteral("  SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE,"),
+            QStringLiteral("  SITUACAO = :SITUACAO,"),
+            QStringLiteral("  ORIGEM = :ORIGEM,"),
+            QStringLiteral("  DATA_CONCILIACAO = :DATA_CONCILIACAO,"),
+            QStringLiteral("  USUARIO_CONCILIACAO = :USUARIO_CONCILIACAO"),
+            QStringLiteral("where"),
+            QStringLiteral("  ID_EXTRATO_BANCARIO = :OLD_ID_EXTRATO_BANCARIO"),
+        };
+        header.setCachedUpdates(true);
+        header.setUpdateObject(&updates);
+        header.OnNewRecord = [](db::Query& q) {
+            q.FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))
+                ->setValue(ProximoSequencial(QStringLiteral("TAVRO_FIN.SQ_EXTRATO_BANCARIO")));
+            q.FieldByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"))->setValue(fx::kContaMovimento);
+            q.FieldByName(QStringLiteral("DATA_MOVIMENTO"))->setValue(QDateTime(QDate(2026, 3, 10), QTime(0, 0)));
+            q.FieldByName(QStringLiteral("SITUACAO"))->setAsString(QStringLiteral("A"));
+            q.FieldByName(QStringLiteral("ORIGEM"))->setAsString(QStringLiteral("M"));
+        };
+        header.Open();
+        editor.List.codigoEmpresa = [] { return QVariant(fx::kEmpresaMatriz); };
+        editor.List.bloquearAlteracaoExtratoImp = [this] { return bloquear; };
+    }
+
+    void at(int statement) { ASSERT_TRUE(header.Locate(QStringLiteral("ID_EXTRATO_BANCARIO"), {statement})); }
+    bool editable(ItemColumn c) { return editor.DS_Item->flags(editor.DS_Item->index(0, int(c))) & Qt::ItemIsEditable; }
+    void setLine(const QVariant& historico, const QVariant& valor)
+    {
+        editor.Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->setValue(historico);
+        editor.Q_Item.FieldByName(QStringLiteral("VALOR"))->setValue(valor);
+        editor.Q_Item.FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))->setAsString(QStringLiteral("DEB"));
+    }
+
+    testsupport::ErpFixture fx_;
+    fw::ScriptedInteraction ui;
+    db::Query header;
+    db::UpdateSql updates;
+    QVariant bloquear = 0;
+    TF_ExtratoBancarioDetalhe editor;
+};
+
+class Editor : public ::testing::Test, protected EditorSetup {
+protected:
+    Editor() : EditorSetup(QString::fromLatin1(fx::kUsuario)) {}
+};
+
+TEST_F(Editor, NewStatementWithTwoLinesIsSavedAndARefusedLineKeepsTheWindowOpen)
+{
+    QVariant id;
+    ui.onModal([&](QDialog&) {
+        id = editor.MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsVariant();
+        EXPECT_FALSE(editor.AdrockDBDateTimeEdit1->isReadOnly());
+        editor.b_AdicionaClick();  // stores the header first
+        EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario"),
+                            QStringLiteral("id_extrato_bancario = ") + id.toString()), 1);
+        setLine(10, 12.5);
+        editor.Q_Item.Post();
+        EXPECT_TRUE(editor.AdrockDBDateTimeEdit1->isReadOnly());
+
+        editor.b_AdicionaClick();
+        setLine(10, QVariant());
+        fw::guarded([&] { editor.B_GravaClick(); });
+        EXPECT_EQ(ui.messageTexts(), QStringList{u("Valor inválido. !")});
+        EXPECT_TRUE(editor.isVisible());
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Insert);
+
+        editor.Q_Item.FieldByName(QStringLiteral("VALOR"))->setValue(7.25);
+        fw::guarded([&] { editor.B_GravaClick(); });
+        EXPECT_FALSE(editor.isVisible());
+        return 0;
+    });
+    editor.NovoRegistro(&header);
+    EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
+                        QStringLiteral("id_extrato_bancario = ") + id.toString()), 2);
+    EXPECT_EQ(fx_.sqliteValue(QStringLiteral("SELECT sum(valor) FROM tavro_fin__extrato_bancario_item "
+                                             "WHERE id_extrato_bancario = ") + id.toString()).toDouble(), 19.75);
+    EXPECT_EQ(fx_.sqliteValue(QStringLiteral("SELECT data_movimento FROM tavro_fin__extrato_bancario "
+                                             "WHERE id_extrato_bancario = ") + id.toString()).toString(),
+              QStringLiteral("2026-03-10 00:00:00"));
+}
+
+TEST_F(Editor, ConciliatedStatementIsReadOnly)
+{
+    at(fx::kExtratoConciliado);
+    ui.onModal([&](QDialog&) {
+        EXPECT_EQ(editor.Q_Item.RecordCount(), 1);
+        EXPECT_EQ(editor.DBText_NumeroConta->text(), QStringLiteral("12345"));
+        EXPECT_EQ(editor.AdrockDBDateTimeEdit1->text(), QStringLiteral("03/03/2026"));
+        EXPECT_TRUE(editor.AdrockDBDateTimeEdit1->isReadOnly());
+        EXPECT_TRUE(editor.Radio_Conciliado->isChecked());
+        EXPECT_FALSE(editor.AdrockDBRadioGroup1->isEnabled());
+        for (int c = 0; c < 9; ++c)
+            EXPECT_FALSE(editable(ItemColumn(c))) << c;
+        EXPECT_FALSE(editor.b_Adiciona->isEnabled());
+        EXPECT_FALSE(editor.b_Exclui->isEnabled());
+        EXPECT_FALSE(editor.B_Grava->isEnabled());
+        EXPECT_FALSE(editor.B_Novo->isEnabled());
+        fw::guarded([&] { editor.b_AdicionaClick(); });
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Browse);
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.ConsultaRegistro(&header);
+    EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
+                        QStringLiteral("id_extrato_bancario = 9002")), 1);
+}
+
+TEST_F(Editor, ImportedLinesFollowTheCompanyLock)
+{
+    at(fx::kExtratoAberto);
+    for (int lock : {0, 1}) {
+        SCOPED_TRACE(lock);
+        bloquear = lock;
+        ui.onModal([&](QDialog&) {
+            EXPECT_EQ(editor.DS_Item->headerData(int(ItemColumn::Empenho), Qt::Horizontal).toString(),
+                      u("Conta Contábil"));
+            EXPECT_TRUE(editor.Q_Item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {fx::kItemPagamento}));
+            const int row = editor.Q_Item.RecNo() - 1;
+            auto editableAt = [&](ItemColumn c) {
+                return bool(editor.DS_Item->flags(editor.DS_Item->index(row, int(c))) & Qt::ItemIsEditable);
+            };
+            EXPECT_EQ(editableAt(ItemColumn::Historico), lock == 0);
+            EXPECT_FALSE(editableAt(ItemColumn::Valor));
+            EXPECT_FALSE(editableAt(ItemColumn::Documento));
+            EXPECT_TRUE(editableAt(ItemColumn::Empenho));  // history 11 allows it
+            EXPECT_EQ(editor.b_Adiciona->isEnabled(), lock == 0);
+            EXPECT_EQ(editor.b_Exclui->isEnabled(), lock == 0);
+            EXPECT_TRUE(editor.b_Modifica->isEnabled());
+            editor.B_SairClick();
+            return 0;
+        });
+        editor.AlteraRegistro(&header);
+    }
+}
+
+TEST_F(Editor, WithoutLinesNeitherANewLineStartsUnaskedNorADeleteHappens)
+{
+    at(fx::kExtratoSemLinhas);
+    ui.onModal([&](QDialog&) {
+        // No line action yet: a new line is refused without a word.
+        fw::guarded([&] { editor.Q_Item.Append(); });
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Browse);
+        editor.b_ExcluiClick();
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+    ASSERT_EQ(ui.messages().size(), 1);
+    EXPECT_EQ(ui.messages()[0].text, u("Não existe nenhum registro para ser excluído!"));
+    EXPECT_EQ(ui.messages()[0].caption, u(".:: Advertência ::."));
+    EXPECT_EQ(ui.messages()[0].kind, fw::MessageKind::Warning);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Editor, LeavingTheHistoryCellRefusesAnotherUndefinedCreditSetting)
+{
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog&) {
+        EXPECT_TRUE(editor.Q_Item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {fx::kItemTarifa}));
+        editor.b_ModificaClick();
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Edit);
+        const int row = editor.Q_Item.RecNo() - 1;
+        EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Historico));
+        EXPECT_TRUE(editor.DS_Item->setData(editor.DS_Item->index(row, int(ItemColumn::Historico)), 21));
+        editor.grd_Item->setCurrentIndex(editor.DS_Item->index(row, int(ItemColumn::Documento)));
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList{u("O Histórico não pode ser alterado pois o novo historico Gera Crédito Indefinido, "
+                                "divergindo do anterior! Faça um novo lançamento")});
+        EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Historico));
+        EXPECT_EQ(editor.Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsInteger(), 10);
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Edit);
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Editor, DeletingALineRemovesItAtOnceWithoutAsking)
+{
+    fx_.sqlite(QStringLiteral("UPDATE tavro__config_tavro SET plano_contas_unificado = 0"));
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog&) {
+        EXPECT_EQ(editor.DS_Item->headerData(int(ItemColumn::Empenho), Qt::Horizontal).toString(),
+                  QStringLiteral("Empenho"));
+        EXPECT_TRUE(editor.Q_Item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {fx::kItemDeposito}));
+        editor.b_ExcluiClick();
+        EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
+                            QStringLiteral("id_extrato_bancario_item = 9102")), 0);
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
+                        QStringLiteral("id_extrato_bancario = 9001")), 3);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Editor, HistoryLookupFillsTheNewLineWithItsDefaults)
+{
+    struct LookupGlobals {
+        LookupGlobals() { createLookupGlobals(); }
+        ~LookupGlobals() { destroyLookupGlobals(); }
+    } globals;
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog&) {
+        editor.b_AdicionaClick();
+        ui.onModal([&](QDialog&) {
+            F_PesquisaGlobal5->Word_Search->setText(QStringLiteral("PIX"));
+            F_PesquisaGlobal5->B_Localiza->click();  // one row: confirmed at once
+            return lookup::kModalOk;
+        });
+        editor.view_ItemCODIGO_HISTORICO_BANCARIOPropertiesButtonClick();
+        auto value = [&](const char* name) { return editor.Q_Item.FieldByName(QString::fromLatin1(name))->AsString(); };
+        EXPECT_EQ(value("CODIGO_HISTORICO_BANCARIO"), QStringLiteral("21"));
+        EXPECT_EQ(value("DESCRICAO"), QStringLiteral("PIX recebido"));
+        EXPECT_EQ(value("CODIGO_ESPECIE_MOVIMENTO"), QStringLiteral("CRE"));
+        EXPECT_EQ(value("DOCUMENTO"), QStringLiteral("."));
+        EXPECT_EQ(value("CODIGO_OBJETO_CUSTO"), QStringLiteral("7002"));
+        EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Documento));
+        editor.B_SairClick();  // the new line is dropped
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+    EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
+                        QStringLiteral("id_extrato_bancario = 9001")), 4);
+}
+
+} // namespace
+
+namespace {
+
+class EditorWithoutUpdateRight : public ::testing::Test, protected EditorSetup {
+protected:
+    EditorWithoutUpdateRight() : EditorSetup(QString::fromLatin1(fx::kUsuarioRestrito))
+    {
+        fx_.sqlite(QStringLiteral("UPDATE tavro__usuario_direito SET no_update = 1 WHERE usuario = 'USUARIO_RESTRITO'"));
+    }
+};
+
+TEST_F(EditorWithoutUpdateRight, LinesAreReadOnly)
+{
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog&) {
+        for (int c = 0; c < 9; ++c)
+            EXPECT_FALSE(editable(ItemColumn(c))) << c;
+        EXPECT_FALSE(editor.b_Adiciona->isEnabled());
+        editor.b_AdicionaClick();
+        editor.b_ExcluiClick();
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Browse);
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+    EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
+                        QStringLiteral("id_extrato_bancario = 9001")), 4);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Editor, TypingAnInactiveCommitmentIsRefusedWhenTheCellIsLeft)
+{
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog&) {
+        EXPECT_TRUE(editor.Q_Item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {fx::kItemTarifa}));
+        editor.b_ModificaClick();
+        const int row = editor.Q_Item.RecNo() - 1;
+        const QModelIndex empenho = editor.DS_Item->index(row, int(ItemColumn::Empenho));
+        editor.grd_Item->setCurrentIndex(empenho);
+        editor.grd_Item->edit(empenho);
+        auto* cell = editor.grd_Item->findChild<QLineEdit*>();
+        EXPECT_NE(cell, nullptr);
+        if (cell)
+            cell->setText(QStringLiteral("5003"));
+        editor.grd_Item->setCurrentIndex(editor.DS_Item->index(row, int(ItemColumn::ObjetoCusto)));
+        EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Empenho Desativado!!")});
+        EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Empenho));
+        EXPECT_EQ(editor.Q_Item.FieldByName(QStringLiteral("CODIGO_EMPENHO"))->AsString(), QStringLiteral("5003"));
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Editor, SavingDropsANewLineWithoutHistory)
+{
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog&) {
+        editor.b_AdicionaClick();
+        editor.Q_Item.FieldByName(QStringLiteral("VALOR"))->setValue(3.0);
+        fw::guarded([&] { editor.B_GravaClick(); });
+        EXPECT_FALSE(editor.isVisible());
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+    EXPECT_TRUE(ui.messages().isEmpty());
+    EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
+                        QStringLiteral("id_extrato_bancario = 9001")), 4);
+}
+
+} // namespace
