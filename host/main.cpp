@@ -88,6 +88,16 @@ void prepareDatabase(const Options& options)
         db::erp::createDatabase(options.database, true);
 }
 
+// What the ERP does when its user logs in: the session's language settings and current
+// company, which the plug-in finds in force on the connection it adopts.
+void startSession(db::Connection& conn, const Options& options)
+{
+    conn.Execute(QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;"));
+    db::Params params(conn.ParamNames(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;")));
+    params.ParamByName(QStringLiteral("empresa")).AsFloat(options.company);
+    conn.Execute(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"), params);
+}
+
 // The host's connection parameters, as the plug-in reads them back in n_value order.
 void writeSessionRows(db::Connection& conn, const Options& options)
 {
@@ -141,6 +151,7 @@ int main(int argc, char* argv[])
     try {
         prepareDatabase(options);
         conn = db::erp::openErpDatabase(options.database);
+        startSession(*conn, options);
         writeSessionRows(*conn, options);
     } catch (const std::exception& e) {
         report(QStringLiteral("Não foi possível abrir o banco de dados %1:\n%2")
