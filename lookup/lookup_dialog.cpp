@@ -3,6 +3,7 @@
 #include "framework/data_grid.h"
 #include "framework/dataset_model.h"
 #include "framework/failure.h"
+#include "lookup/statement_wrapper.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,6 +146,16 @@ void LookupDialog::showRows() {
     for (int i = 0; i < int(model_->columns().size()); ++i)
         DBGrid1->setColumnHidden(i, !model_->columns()[size_t(i)].visible);
     DBGrid1->resizeColumnsToContents();
+}
+
+void LookupDialog::DBGrid1TitleClick(int column) {
+    const QString field = fieldOfGridColumn(column);
+    if (field.isEmpty())
+        return;
+    WaitCursor wait;
+    Query.Close();
+    replaceSort(Query.SQL(), sortLine(field));
+    reopen();
 }
 
 } // namespace lookup

@@ -45,7 +45,8 @@ public:
     virtual void DBGrid1DblClick();
     // F3: the derived dialog's search.
     virtual void Pesquisar1Click() = 0;
-    virtual void DBGrid1TitleClick(int column) = 0;
+    // Title click: sorts by that column, keeping the search (the ORDER BY marker line).
+    virtual void DBGrid1TitleClick(int column);
 
     // Value of column (from 1) of the current row; null when there is no current row.
     QVariant valueOfColumn(int column);

@@ -86,16 +86,6 @@ void TF_PesquisaGlobal2::Localizar1Click() {
     DBGrid1->setFocus();
 }
 
-void TF_PesquisaGlobal2::DBGrid1TitleClick(int column) {
-    const QString field = fieldOfGridColumn(column);
-    if (field.isEmpty())
-        return;
-    lookup::WaitCursor wait;
-    Query.Close();
-    lookup::replaceSort(Query.SQL(), lookup::sortLine(field));
-    reopen();
-}
-
 void TF_PesquisaGlobal2::FormShow() {
     if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled())
         Word_Search->setFocus();

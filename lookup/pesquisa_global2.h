@@ -30,7 +30,6 @@ public:
     virtual void Localizar1Click();
     virtual void FormShow();
     void Pesquisar1Click() override { B_PesquisaClick(); }
-    void DBGrid1TitleClick(int column) override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -120,16 +120,6 @@ void TF_PesquisaGlobal5::Word_SearchChange() {
     B_Localiza->setEnabled(!Word_Search->text().isEmpty());
 }
 
-void TF_PesquisaGlobal5::DBGrid1TitleClick(int column) {
-    const QString field = fieldOfGridColumn(column);
-    if (field.isEmpty())
-        return;
-    lookup::WaitCursor wait;
-    Query.Close();
-    lookup::replaceSort(Query.SQL(), lookup::sortLine(field));
-    reopen();
-}
-
 void TF_PesquisaGlobal5::FormShow() {
     if (searchPanel_) {
         Word_Search->setFocus();

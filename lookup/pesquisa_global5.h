@@ -38,7 +38,6 @@ public:
     virtual void Word_SearchChange();
     virtual void FormShow();
     void Pesquisar1Click() override { B_LocalizaClick(); }
-    void DBGrid1TitleClick(int column) override;
 
 protected:
     void showEvent(QShowEvent* event) override;
