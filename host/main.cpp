@@ -85,7 +85,7 @@ void prepareDatabase(const Options& options)
             QFile::remove(options.database + QLatin1String(suffix));
     }
     if (!QFileInfo::exists(options.database) || QFileInfo(options.database).size() == 0)
-        db::erp::createDatabase(options.database, true);
+        db::erp::createDatabase(options.database, true, QDate::currentDate());
 }
 
 // What the ERP does when its user logs in: the session's language settings and current

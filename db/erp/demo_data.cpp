@@ -11,7 +11,7 @@
 
 namespace db::erp {
 
-void createDatabase(const QString& path, bool withDemoData) {
+void createDatabase(const QString& path, bool withDemoData, const QDate& today) {
     const QFileInfo info(path);
     if (info.exists() && info.size() > 0)
         throw db::Error(QStringLiteral("O arquivo %1 já existe.").arg(path));
@@ -32,7 +32,7 @@ void createDatabase(const QString& path, bool withDemoData) {
         createSchema(handle);
         if (withDemoData) {
             insertDemoRegisters(handle);
-            insertDemoStatements(handle);
+            insertDemoStatements(handle, today);
         }
         execSql(handle, "COMMIT");
     } catch (...) {

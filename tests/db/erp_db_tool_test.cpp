@@ -58,7 +58,7 @@ TEST(ErpDbTool, SqlReportsTheDatabaseMessage) {
 TEST(ErpDbTool, CreateRefusesToOverwriteAndSummaryDescribesTheDemo) {
     QTemporaryDir dir;
     const QString file = dir.filePath("erp.db");
-    ASSERT_EQ(erpDb({"create", file, "--demo"}).status, 0);
+    ASSERT_EQ(erpDb({"create", file, "--demo", "--today", "15/12/2026"}).status, 0);
 
     const ToolRun again = erpDb({"create", file, "--empty"});
     EXPECT_EQ(again.status, 1);
@@ -68,7 +68,7 @@ TEST(ErpDbTool, CreateRefusesToOverwriteAndSummaryDescribesTheDemo) {
     ASSERT_EQ(summary.status, 0) << summary.err.toStdString();
     EXPECT_TRUE(summary.out.contains("Aurora Distribuidora Ltda - Filial Sul  (branch of 1)")) << summary.out.toStdString();
     EXPECT_TRUE(summary.out.contains("6  1  001  1234-5  22222-2  N")) << summary.out.toStdString();
-    EXPECT_TRUE(summary.out.contains("from 02/01/2026 to 30/11/2026")) << summary.out.toStdString();
+    EXPECT_TRUE(summary.out.contains("from 02/01/2026 to 15/12/2026")) << summary.out.toStdString();
 
     ASSERT_EQ(erpDb({"create", file, "--empty", "--force"}).status, 0);
     const ToolRun empty = erpDb({"sql", file, "SELECT COUNT(1) N FROM TAVRO_FIN.CONTA_CORRENTE"});

@@ -185,3 +185,46 @@ TEST(DemoDatabaseCreation, IsDeterministicAndRefusesAnExistingFile) {
     EXPECT_EQ(c->Execute("SELECT COUNT(1) N FROM TAVRO_FIN.EXTRATO_BANCARIO").rows[0][0].toInt(), 0);
     EXPECT_EQ(c->Execute("SELECT DUMMY FROM DUAL").rows[0][0].toString(), "X");
 }
+
+TEST(DemoDatabaseCreation, GivenTodayAddsOpenStatementsOnTheDaysBeforeItAndLeavesTheRestAlone) {
+    QTemporaryDir dir;
+    const QString plain = dir.filePath("plain.db"), recent = dir.filePath("recent.db"),
+                  early = dir.filePath("early.db");
+    db::erp::createDatabase(plain, true);
+    db::erp::createDatabase(recent, true, QDate(2026, 12, 15));
+    // Every recent day falls on the year's statements or on the sample files' days.
+    db::erp::createDatabase(early, true, QDate(2026, 12, 4));
+
+    const auto rows = [](const QString& path, const char* sql) {
+        auto c = db::erp::openErpDatabase(path);
+        QStringList out;
+        for (const auto& row : c->Execute(QString::fromLatin1(sql)).rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << v.toString();
+            out << cells.join('|');
+        }
+        return out;
+    };
+    const char* days = "SELECT TO_CHAR(DATA_MOVIMENTO, 'YYYY-MM-DD') D, MIN(SITUACAO) S, MAX(SITUACAO) T"
+                       "  FROM TAVRO_FIN.EXTRATO_BANCARIO WHERE DATA_MOVIMENTO > TO_DATE('30/11/2026', 'DD/MM/YYYY')"
+                       " GROUP BY TO_CHAR(DATA_MOVIMENTO, 'YYYY-MM-DD') ORDER BY 1";
+    EXPECT_EQ(rows(plain, days), QStringList());
+    EXPECT_EQ(rows(early, days), QStringList());
+    const QStringList recentDays = rows(recent, days);
+    ASSERT_FALSE(recentDays.isEmpty());
+    for (const QString& day : recentDays) {
+        const QStringList cells = day.split('|');
+        EXPECT_GE(cells[0], QStringLiteral("2026-12-07")) << "no statement on the sample files' days";
+        EXPECT_NE(cells[1], QStringLiteral("C")) << day.toStdString();
+        EXPECT_NE(cells[2], QStringLiteral("C")) << day.toStdString();
+    }
+    EXPECT_TRUE(recentDays.last().startsWith(QStringLiteral("2026-12-15")));
+    EXPECT_TRUE(recentDays.at(recentDays.size() - 2).startsWith(QStringLiteral("2026-12-14")));
+
+    // The year before stays as it is without a today.
+    const char* year = "SELECT COUNT(1) N, SUM(I.VALOR) V FROM TAVRO_FIN.EXTRATO_BANCARIO E, TAVRO_FIN.EXTRATO_BANCARIO_ITEM I"
+                       " WHERE I.ID_EXTRATO_BANCARIO = E.ID_EXTRATO_BANCARIO"
+                       "   AND E.DATA_MOVIMENTO <= TO_DATE('30/11/2026', 'DD/MM/YYYY')";
+    EXPECT_EQ(rows(plain, year), rows(recent, year));
+}

@@ -31,7 +31,8 @@ QTextStream& err() {
 
 int usage() {
     err() << "usage:\n"
-             "  erp-db create FILE --demo|--empty [--force]\n"
+             "  erp-db create FILE --demo|--empty [--force] [--today dd/mm/yyyy]\n"
+             "      the demo also holds statements of the days just before today (default: the current date)\n"
              "  erp-db summary FILE\n"
              "  erp-db sql FILE \"TEXT\" [NAME=VALUE ...]\n"
              "      a value dd/mm/yyyy binds as a date, a number as a float, anything else as text\n";
@@ -53,7 +54,13 @@ int create(const QStringList& args) {
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
             QFile::remove(file + suffix);
     }
-    db::erp::createDatabase(file, demo);
+    QDate today = QDate::currentDate();
+    if (const qsizetype at = args.indexOf(QStringLiteral("--today")); at >= 0) {
+        today = QDate::fromString(args.value(at + 1), QStringLiteral("dd/MM/yyyy"));
+        if (!today.isValid())
+            return usage();
+    }
+    db::erp::createDatabase(file, demo, today);
     out() << "created " << file << (demo ? " with demo data\n" : " (empty)\n");
     return 0;
 }
