@@ -10,12 +10,22 @@
 
 namespace {
 
+// False after LibExit: the library stays mapped when the host closes it (it is linked not to
+// be unloaded), so a host that opens it again gets the load-time block from DBSync instead.
+bool loaded = false;
+
+void load()
+{
+    plugin::Load();
+    loaded = true;
+}
+
 // Runs when the host loads the library; the host has created its QApplication by then.
 struct LoadTimeBlock {
     LoadTimeBlock()
     {
         try {
-            plugin::Load();
+            load();
         } catch (const std::exception& failure) {
             std::fprintf(stderr, "libextrato: %s\n", failure.what());
         }
@@ -27,6 +37,8 @@ struct LoadTimeBlock {
 // A failure is raised to the host: DBSync has no handler of its own.
 EXTRATO_EXPORT void DBSync(void* /*reserved1*/, db::Connection* handle, void* /*reserved2*/)
 {
+    if (!loaded)
+        load();
     plugin::DBSync(handle);
 }
 
@@ -39,4 +51,5 @@ EXTRATO_EXPORT void Ex_F_ExtratoBancario(void* /*reserved*/, unsigned char modal
 EXTRATO_EXPORT void LibExit()
 {
     plugin::LibExit();
+    loaded = false;
 }

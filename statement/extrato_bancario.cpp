@@ -343,7 +343,7 @@ void TF_ExtratoBancario::b_ContaClick()
     QString sql = statement::pesquisaContaSql() + (empresa.isNull() ? QStringLiteral("NULL") : empresa.toString());
     const bool restrito = v_conta_duplicada;
     if (restrito)
-        sql += QStringLiteral(" AND c.numero_conta = :CONTA");
+        sql += statement::pesquisaContaNumeroSql();
 
     TF_PesquisaGlobal5& pesquisa = *F_PesquisaGlobal5;
     // The typed number travels bound: the dialog keeps the parameter of an unchanged text.
@@ -406,7 +406,10 @@ void TF_ExtratoBancario::setImportButton(const QString& caption, bool enabled)
     B_Importar->setText(caption);
     // The import dialog is not part of this build yet: only undoing an import is offered.
     B_Importar->setEnabled(enabled && caption == kDesfazerImportar);
-    B_Importar->setFixedWidth(caption == kDesfazerImportar ? 110 : 57);
+    // 110 and 57 pixels, widened when the toolbar's bold caption needs more to be read whole.
+    B_Importar->setMinimumWidth(0);
+    B_Importar->setMaximumWidth(QWIDGETSIZE_MAX);
+    B_Importar->setFixedWidth(std::max(caption == kDesfazerImportar ? 110 : 57, B_Importar->sizeHint().width()));
 }
 
 void TF_ExtratoBancario::B_LocalizaClick()
@@ -546,9 +549,7 @@ void TF_ExtratoBancario::B_ImportarClick()
         return;
 
     db::Query exclui(QStringLiteral("Data_Base"));
-    exclui.SQL() << QStringLiteral(" begin ")
-                 << QStringLiteral("   tavro_fin.pkg_extrato_bancario.exclui_extrato_bancario(:id_extrato_bancario);")
-                 << QStringLiteral("   commit; ") << QStringLiteral(" end; ");
+    exclui.SQL() << statement::desfazImportacaoSql();
     exclui.ParamByName(QStringLiteral("id_extrato_bancario"))
         .AsFloat(MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsFloat());
     exclui.ExecSQL();
@@ -566,9 +567,7 @@ void TF_ExtratoBancario::B_DesfazerConciliacaoClick()
         database.StartTransaction();
     try {
         db::Query desfaz(QStringLiteral("Data_Base"));
-        desfaz.SQL() << QStringLiteral("begin  ")
-                     << QStringLiteral("  tavro_fin.pkg_extrato_bancario_item.desfazer_conciliacao(:id_extrato_bancario); ")
-                     << QStringLiteral("end;  ");
+        desfaz.SQL() << statement::desfazConciliacaoSql();
         desfaz.ParamByName(QStringLiteral("id_extrato_bancario"))
             .AsFloat(MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsFloat());
         desfaz.ExecSQL();

@@ -8,6 +8,7 @@
 #include "lookup/globals.h"
 #include "lookup/pesquisa_global5.h"
 #include "plugin/tavro_routines.h"
+#include "statement/extrato_bancario_detalhe_sql.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -87,7 +88,6 @@ TF_ExtratoBancarioDetalhe::TF_ExtratoBancarioDetalhe(QWidget* parent) : TF_Detai
 {
     setObjectName(QStringLiteral("F_ExtratoBancarioDetalhe"));
     setWindowTitle(str("Detalhes Lançamento de Extrato Bancário"));
-    resize(947, 500);
 
     Q_Item.SQL() = statement::itemSql();
     Upd_Item.InsertSQL() = statement::itemInsertSql();
@@ -103,6 +103,9 @@ TF_ExtratoBancarioDetalhe::TF_ExtratoBancarioDetalhe(QWidget* parent) : TF_Detai
     layout->setContentsMargins(0, 0, 0, 0);
     buildHeader();
     buildLines();
+    // The dialog takes its layout's size: the client area keeps the window at 947 x 500, so
+    // the nine line columns show without scrolling sideways.
+    ClientArea->setMinimumSize(947, 500 - Panel_ToolBar->sizeHint().height());
     layout->addWidget(Panel1);
     auto* body = new QHBoxLayout;
     body->addWidget(grd_Item, 1);
@@ -264,6 +267,8 @@ void TF_ExtratoBancarioDetalhe::buildLines()
             [this](const QModelIndex& current, const QModelIndex& previous) {
                 if (movingFocus_)
                     return;
+                // Taken before stepping over Descrição, which moves the focus by code.
+                const int lost = focusedColumn_;
                 // Descrição is never focused: step over it.
                 if (current.isValid() && current.column() == colOf(ItemColumn::Descricao)) {
                     const int next = previous.isValid() && previous.column() > current.column()
@@ -272,7 +277,6 @@ void TF_ExtratoBancarioDetalhe::buildLines()
                     focusCell(ItemColumn(next));
                 }
                 const int got = grd_Item->currentIndex().isValid() ? grd_Item->currentIndex().column() : -1;
-                const int lost = focusedColumn_;
                 focusedColumn_ = got;
                 if (lost != got)
                     fw::guarded([&] { view_ItemFocusedItemChanged(lost, got); });
@@ -738,9 +742,7 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_HISTORICO_BANCARIOPropertiesButt
         return;
     if (situacao() != QLatin1String("A") && situacao() != QLatin1String("D"))
         return;
-    const QVariant v = lookup(str("SELECT /*PRG #6420*/ Codigo_Historico_Bancario \"Código\", Descricao "
-                                  "\"Descrição\"   FROM TAVRO_FIN.HISTORICO_BANCARIO "),
-                              1, 2, 3);
+    const QVariant v = lookup(statement::pesquisaHistoricoSql(), 1, 2, 3);
     if (v.isNull())
         return;
     Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->setValue(v);
@@ -767,9 +769,7 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_ESPECIE_MOVIMENTOPropertiesButto
     if (Q_Item.FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A"))
         return;
     setColumnReadOnly(ItemColumn::Especie, false);
-    const QVariant v = lookup(str("SELECT /*PRG #6420*/ Codigo_Especie_Movimento \"Código\", Tipo \"D/C\"   "
-                                  "FROM TAVRO_FIN.ESPECIE_MOVIMENTO "),
-                              1, 1, 1);
+    const QVariant v = lookup(statement::pesquisaEspecieSql(), 1, 1, 1);
     if (v.isNull())
         return;
     Q_Item.FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))->setAsString(v.toString());
@@ -780,20 +780,9 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_EMPENHOPropertiesButtonClick()
 {
     if (!lineBeingChanged() || columnReadOnly(ItemColumn::Empenho))
         return;
-    QString sql = str(" SELECT X.* FROM(  Select /*PRG #6420*/ e.codigo_empenho \"Código\", e.descricao "
-                      "\"Descrição\"   from TAVRO_GER.EMPENHO e  where e.ativo = 1    And "
-                      "e.tipo_empenho_financeiro = 1 )X ");
-    if (plano_contas_unificado == 1) {
-        const QString empresa = QString::number(qint64(lineContext().codigoEmpresa));
-        sql += QStringLiteral("         ,tavro_fis.conta_contabil cc ")
-               + str("    WHERE x.\"Código\" = cc.conta ")
-               + QStringLiteral("      AND ((cc.codigo_empresa = ") + empresa + QStringLiteral(") OR ")
-               + QStringLiteral("           (       codigo_empresa IN (SELECT e.codigo_empresa ")
-               + QStringLiteral("                                        FROM tavro_fis.filial e ")
-               + QStringLiteral("                                       WHERE e.codigo_empresa_filial = ") + empresa
-               + QStringLiteral("))) ")
-               + QStringLiteral("      AND tavro_fis.pkg_conta_contabil.possui_filhos(cc.codigo_conta_contabil) = 0 ");
-    }
+    QString sql = statement::pesquisaEmpenhoSql();
+    if (plano_contas_unificado == 1)
+        sql += statement::pesquisaEmpenhoContaSql(qint64(lineContext().codigoEmpresa));
     const QVariant v = lookup(sql, 1, 1, 1);
     if (v.isNull())
         return;
@@ -808,30 +797,17 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_OBJETO_CUSTOPropertiesButtonClic
     QString sql;
     const db::Field* empenhoField = Q_Item.FieldByName(QStringLiteral("CODIGO_EMPENHO"));
     if (empenhoField->IsNull() || empenhoField->AsString().isEmpty()) {
-        sql = str("Select /*PRG #6420*/ O.codigo_objeto_custo \"Código\", O.descricao \"Descrição\"   from "
-                  "TAVRO_GER.OBJETO_CUSTO O  where O.Ativo = 1 ");
+        sql = statement::pesquisaObjetoCustoSql();
     } else {
         const qint64 empenho = statement::codeAsInteger(empenhoField->AsVariant());
         if (plano_contas_unificado != 0)
-            sql = str("Select /*PRG #6420*/ O.codigo_objeto_custo \"Código\", O.descricao \"Descrição\"   from "
-                      "tavro_ger.Objeto_custo O   where O.Ativo = 1 ");
+            sql = statement::pesquisaObjetoCustoUnificadoSql();
         else
-            sql = str("Select /*PRG #6420*/ O.codigo_objeto_custo \"Código\", O.descricao \"Descrição\"   from "
-                      "tavro_ger.Objeto_custo O, tavro_ger.empenho_conta E  where O.Ativo = 1    and "
-                      "O.codigo_objeto_custo = E.codigo_objeto_custo    and E.codigo_empenho      = ")
-                  + QString::number(empenho);
+            sql = statement::pesquisaObjetoCustoEmpenhoSql(empenho);
         const statement::LedgerAccount account =
             statement::readLedgerAccount(empenho, lineContext().codigoEmpresa);
         if (plano_contas_unificado == 1 && account.possuiObjetoCusto.toDouble() > 1)
-            sql += QStringLiteral("   AND exists (select 1 from tavro_fis.conta_contabil_objeto_custo co, "
-                                  "tavro_fis.conta_contabil cc,tavro_ger.empenho E ")
-                   + QStringLiteral("                where co.codigo_objeto_custo   = O.codigo_objeto_custo ")
-                   + QStringLiteral("                  and e.codigo_empenho         = cc.conta ")
-                   + QStringLiteral("                  and co.codigo_conta_contabil = cc.codigo_conta_contabil ")
-                   + QStringLiteral("                  and co.codigo_conta_contabil = ")
-                   + QString::number(account.codigoContaContabil.toLongLong())
-                   + QStringLiteral("                  and E.Codigo_Empenho         = ") + QString::number(empenho)
-                   + QStringLiteral(") ");
+            sql += statement::pesquisaObjetoCustoContaSql(account.codigoContaContabil.toLongLong(), empenho);
     }
     const QVariant v = lookup(sql, 1, 1, 1);
     if (v.isNull())
@@ -844,9 +820,7 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_CLIENTEPropertiesButtonClick()
 {
     if (!lineBeingChanged() || columnReadOnly(ItemColumn::Cliente))
         return;
-    const QVariant v = lookup(str(" SELECT /*PRG # 6359*/ c.razao_social \"Razão Social\",         "
-                                  "c.codigo_cliente \"Código\"    FROM tavro_fin.cliente c "),
-                              2, 1, 1);
+    const QVariant v = lookup(statement::pesquisaClienteSql(), 2, 1, 1);
     if (v.isNull())
         return;
     Q_Item.FieldByName(QStringLiteral("CODIGO_CLIENTE"))->setValue(v);

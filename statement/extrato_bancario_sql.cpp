@@ -189,4 +189,28 @@ QString pesquisaContaSql()
                           "AND c.ativa              = 'S'   AND c.codigo_empresa     = ");
 }
 
+QString pesquisaContaNumeroSql()
+{
+    return QStringLiteral(" AND c.numero_conta = :CONTA");
+}
+
+QStringList desfazImportacaoSql()
+{
+    return {
+        QStringLiteral(" begin "),
+        QStringLiteral("   tavro_fin.pkg_extrato_bancario.exclui_extrato_bancario(:id_extrato_bancario);"),
+        QStringLiteral("   commit; "),
+        QStringLiteral(" end; "),
+    };
+}
+
+QStringList desfazConciliacaoSql()
+{
+    return {
+        QStringLiteral("begin  "),
+        QStringLiteral("  tavro_fin.pkg_extrato_bancario_item.desfazer_conciliacao(:id_extrato_bancario); "),
+        QStringLiteral("end;  "),
+    };
+}
+
 } // namespace statement

@@ -13,5 +13,8 @@ QStringList extratoModifySql();
 QStringList extratoDeleteSql();
 QStringList quantidadeContasSql();  // accounts of a company with a number
 QString pesquisaContaSql();         // the account lookup, before its company code
+QString pesquisaContaNumeroSql();   // appended after the company code: only the typed number
+QStringList desfazImportacaoSql();  // removes an imported statement and commits
+QStringList desfazConciliacaoSql();
 
 } // namespace statement

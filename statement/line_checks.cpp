@@ -5,140 +5,6 @@
 
 namespace statement {
 
-QStringList itemSql()
-{
-    return {
-        QStringLiteral("SELECT /*PRG #6420*/ *"),
-        QStringLiteral("  FROM("),
-        QStringLiteral("        SELECT I.ID_EXTRATO_BANCARIO_ITEM,"),
-        QStringLiteral("               I.ID_EXTRATO_BANCARIO,"),
-        QStringLiteral("               I.CODIGO_HISTORICO_BANCARIO,"),
-        QStringLiteral("               I.DOCUMENTO,"),
-        QStringLiteral("               I.VALOR,"),
-        QStringLiteral("               I.ID_MOVIMENTO_GERADO,"),
-        QStringLiteral("               I.CODIGO_ESPECIE_MOVIMENTO,"),
-        QStringLiteral("               I.CODIGO_OBJETO_CUSTO,"),
-        QStringLiteral("               I.CODIGO_EMPENHO,"),
-        QStringLiteral("               H.DESCRICAO,"),
-        QStringLiteral("               EM.COMPENSACAO,"),
-        QStringLiteral("               NVL(I.ORIGEM,'M') ORIGEM,"),
-        QStringLiteral("               DECODE(NVL(I.ORIGEM,'M'), 'M', 'Manual', 'A', 'Automático') DESC_ORIGEM,"),
-        QStringLiteral("               I.CODIGO_CLIENTE"),
-        QStringLiteral("          FROM TAVRO_FIN.HISTORICO_BANCARIO H,"),
-        QStringLiteral("               TAVRO_FIN.ESPECIE_MOVIMENTO EM,"),
-        QStringLiteral("               TAVRO_FIN.EXTRATO_BANCARIO_ITEM I"),
-        QStringLiteral("         WHERE H.CODIGO_HISTORICO_BANCARIO = I.CODIGO_HISTORICO_BANCARIO"),
-        QStringLiteral("           AND EM.CODIGO_ESPECIE_MOVIMENTO = I.CODIGO_ESPECIE_MOVIMENTO"),
-        QStringLiteral("           AND I.ID_EXTRATO_BANCARIO       = :ID_EXTRATO_BANCARIO"),
-        QStringLiteral("           /*FILTRO*/"),
-        QStringLiteral("        ORDER BY I.ID_EXTRATO_BANCARIO_ITEM"),
-        QStringLiteral("      )"),
-    };
-}
-
-QStringList itemInsertSql()
-{
-    return {
-        QStringLiteral("insert into /*PRG #6420*/ TAVRO_FIN.EXTRATO_BANCARIO_ITEM"),
-        QStringLiteral("  (ID_EXTRATO_BANCARIO_ITEM,"),
-        QStringLiteral("   ID_EXTRATO_BANCARIO,"),
-        QStringLiteral("   CODIGO_HISTORICO_BANCARIO,"),
-        QStringLiteral("   DOCUMENTO,"),
-        QStringLiteral("   VALOR,"),
-        QStringLiteral("   CODIGO_ESPECIE_MOVIMENTO,"),
-        QStringLiteral("   CODIGO_EMPENHO,"),
-        QStringLiteral("   CODIGO_OBJETO_CUSTO,"),
-        QStringLiteral("   CODIGO_CLIENTE)"),
-        QStringLiteral("values"),
-        QStringLiteral("  (:ID_EXTRATO_BANCARIO_ITEM,"),
-        QStringLiteral("   :ID_EXTRATO_BANCARIO,"),
-        QStringLiteral("   :CODIGO_HISTORICO_BANCARIO,"),
-        QStringLiteral("   :DOCUMENTO,"),
-        QStringLiteral("   round(:VALOR,2),"),
-        QStringLiteral("   :CODIGO_ESPECIE_MOVIMENTO,"),
-        QStringLiteral("   :CODIGO_EMPENHO,"),
-        QStringLiteral("   :CODIGO_OBJETO_CUSTO,"),
-        QStringLiteral("   :CODIGO_CLIENTE)"),
-    };
-}
-
-QStringList itemModifySql()
-{
-    return {
-        QStringLiteral("update /*PRG #6420*/ TAVRO_FIN.EXTRATO_BANCARIO_ITEM"),
-        QStringLiteral("set"),
-        QStringLiteral("  CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO_BANCARIO,"),
-        QStringLiteral("  DOCUMENTO = :DOCUMENTO,"),
-        QStringLiteral("  VALOR = round(:VALOR,2),"),
-        QStringLiteral("  CODIGO_ESPECIE_MOVIMENTO = :CODIGO_ESPECIE_MOVIMENTO,"),
-        QStringLiteral("  CODIGO_EMPENHO = :CODIGO_EMPENHO,"),
-        QStringLiteral("  CODIGO_OBJETO_CUSTO = :CODIGO_OBJETO_CUSTO ,"),
-        QStringLiteral("  CODIGO_CLIENTE = :CODIGO_CLIENTE"),
-        QStringLiteral("where"),
-        QStringLiteral("  ID_EXTRATO_BANCARIO_ITEM = :OLD_ID_EXTRATO_BANCARIO_ITEM and"),
-        QStringLiteral("  ID_EXTRATO_BANCARIO = :OLD_ID_EXTRATO_BANCARIO"),
-    };
-}
-
-QStringList itemDeleteSql()
-{
-    return {
-        QStringLiteral("delete from /*PRG #6420*/ TAVRO_FIN.EXTRATO_BANCARIO_ITEM"),
-        QStringLiteral("where"),
-        QStringLiteral("  ID_EXTRATO_BANCARIO_ITEM = :OLD_ID_EXTRATO_BANCARIO_ITEM and"),
-        QStringLiteral("  ID_EXTRATO_BANCARIO = :OLD_ID_EXTRATO_BANCARIO"),
-    };
-}
-
-QStringList verificaSql()
-{
-    return {
-        QStringLiteral("SELECT /*PRG #6420*/"),
-        QStringLiteral("       gerar_movimento_bancario,"),
-        QStringLiteral("       gera_credito_indefinido,"),
-        QStringLiteral("       permite_alterar_especie, "),
-        QStringLiteral("       codigo_especie_movimento,"),
-        QStringLiteral("       permite_alterar_empenho,"),
-        QStringLiteral("       codigo_empenho,"),
-        QStringLiteral("       permite_alterar_objeto_custo,"),
-        QStringLiteral("       codigo_objeto_custo,"),
-        QStringLiteral("       descricao"),
-        QStringLiteral("  FROM tavro_fin.historico_bancario"),
-        QStringLiteral(" WHERE codigo_historico_bancario = :codigo_historico_bancario"),
-    };
-}
-
-QStringList contaContabilSql()
-{
-    return {
-        QStringLiteral("SELECT /*PRG# 3719*/"),
-        QStringLiteral("       Tmp.*,"),
-        QStringLiteral("       o.descricao"),
-        QStringLiteral(" FROM("),
-        QStringLiteral("      SELECT e.codigo_empenho,"),
-        QStringLiteral("             c.possui_centro_custo,"),
-        QStringLiteral("             (SELECT COUNT(1) FROM tavro_fis.conta_contabil_objeto_custo co"),
-        QStringLiteral("               WHERE co.codigo_conta_contabil = c.codigo_conta_contabil) possui_objeto_custo,"),
-        QStringLiteral("             decode((SELECT COUNT(1) FROM tavro_fis.conta_contabil_objeto_custo co"),
-        QStringLiteral("                      WHERE co.codigo_conta_contabil = c.codigo_conta_contabil),1,"),
-        QStringLiteral("                    (SELECT co.codigo_objeto_custo FROM tavro_fis.conta_contabil_objeto_custo co"),
-        QStringLiteral("                      WHERE co.codigo_conta_contabil = c.codigo_conta_contabil),NULL) codigo_objeto_custo,"),
-        QStringLiteral("             c.codigo_conta_contabil,"),
-        QStringLiteral("             c.conta"),
-        QStringLiteral("        FROM tavro_ger.empenho e,"),
-        QStringLiteral("             tavro_fis.conta_contabil c"),
-        QStringLiteral("       WHERE e.codigo_empenho = c.conta"),
-        QStringLiteral("         and e.codigo_empenho = :codigo_empenho"),
-        QStringLiteral("         AND ((c.codigo_empresa = :codigo_empresa) OR"),
-        QStringLiteral("                     (codigo_empresa IN (SELECT e.codigo_empresa"),
-        QStringLiteral("                                           FROM tavro_fis.filial e"),
-        QStringLiteral("                                          WHERE e.codigo_empresa_filial = :codigo_empresa)))"),
-        QStringLiteral("     )tmp,"),
-        QStringLiteral("     tavro_ger.objeto_custo o"),
-        QStringLiteral("WHERE tmp.codigo_objeto_custo = o.codigo_objeto_custo(+)"),
-    };
-}
-
 namespace {
 
 QString str(const char* text) { return QString::fromUtf8(text); }
@@ -156,26 +22,7 @@ bool isOne(const QVariant& v) { return !v.isNull() && v.toDouble() == 1; }
 std::optional<QVariant> costObjectRow(db::Query& item, const LineContext& context)
 {
     db::Query q;
-    if (context.planoContasUnificado != 0) {
-        q.SQL() = QStringList{
-            QStringLiteral("SELECT /*PRG #6420*/ o.ativo "),
-            QStringLiteral("  FROM TAVRO_GER.Objeto_Custo O, "),
-            QStringLiteral("       TAVRO_FIS.Conta_Contabil_Objeto_Custo E, "),
-            QStringLiteral("       tavro_ger.empenho EM "),
-            QStringLiteral(" WHERE O.Codigo_Objeto_Custo = E.Codigo_Objeto_Custo (+) "),
-            QStringLiteral("  and O.Codigo_Objeto_Custo = :codigo_objeto_custo "),
-            QStringLiteral("  and O.Ativo               = 1 "),
-            QStringLiteral("  AND E.Codigo_Conta_Contabil = EM.ID_CONTA_CONTABIL (+) "),
-            QStringLiteral("  AND nvl(EM.Codigo_Empenho,:codigo_empenho ) = :codigo_empenho "),
-        };
-    } else {
-        q.SQL() = QStringList{
-            QStringLiteral("SELECT /*PRG #6420*/ o.ativo from TAVRO_ger.objeto_custo o, tavro_ger.empenho_conta e"),
-            QStringLiteral(" where o.codigo_objeto_custo = :codigo_objeto_custo  "),
-            QStringLiteral("   and o.codigo_objeto_custo = e.codigo_objeto_custo "),
-            QStringLiteral("   and e.codigo_empenho      = :codigo_empenho       "),
-        };
-    }
+    q.SQL() = context.planoContasUnificado != 0 ? objetoCustoUnificadoSql() : objetoCustoEmpenhoSql();
     q.ParamByName(QStringLiteral("codigo_objeto_custo")).AsFloat(field(item, "CODIGO_OBJETO_CUSTO").AsFloat());
     q.ParamByName(QStringLiteral("codigo_empenho"))
         .AsFloat(double(codeAsInteger(field(item, "CODIGO_EMPENHO").AsVariant())));
@@ -251,11 +98,7 @@ LedgerAccount readLedgerAccount(qint64 codigoEmpenho, double codigoEmpresa)
 bool especieDifereHistorico(db::Query& item, const QVariant& codigoHistorico)
 {
     db::Query q;
-    q.SQL() = QStringList{
-        QStringLiteral("SELECT CODIGO_ESPECIE_MOVIMENTO     "),
-        QStringLiteral("  FROM TAVRO_FIN.HISTORICO_BANCARIO "),
-        QStringLiteral("  WHERE CODIGO_HISTORICO_BANCARIO = :CODIGO_HISTORICO_BANCARIO "),
-    };
+    q.SQL() = especieHistoricoSql();
     q.ParamByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO")).AsFloat(codigoHistorico.toDouble());
     q.Open();
     const QString found = q.Eof() ? QString() : q.Fields(0)->AsString();
@@ -328,10 +171,7 @@ std::optional<Refusal> leftEmpenho(db::Query& item)
     if (isEmpty(empenho))
         return std::nullopt;
     db::Query q;
-    q.SQL() = QStringList{
-        QStringLiteral(" Select /*PRG #6420*/ ativo, tipo_empenho_financeiro from tavro_ger.empenho "),
-        QStringLiteral("  Where codigo_empenho = :codigo_empenho "),
-    };
+    q.SQL() = verificaEmpenhoSql();
     q.ParamByName(QStringLiteral("codigo_empenho")).AsFloat(empenho.AsFloat());
     q.Open();
     if (q.Eof())
@@ -377,10 +217,7 @@ std::optional<Refusal> leftCliente(db::Query& item)
     db::Field& cliente = field(item, "CODIGO_CLIENTE");
     if (!isEmpty(cliente)) {
         db::Query q;
-        q.SQL() = QStringList{
-            QStringLiteral(" SELECT c.CODIGO_CLIENTE FROM tavro_fin.cliente c "),
-            QStringLiteral("  Where c.CODIGO_CLIENTE = :CODIGO_CLIENTE "),
-        };
+        q.SQL() = verificaClienteSql();
         q.ParamByName(QStringLiteral("CODIGO_CLIENTE")).AsFloat(cliente.AsFloat());
         q.Open();
         if (q.Eof())
@@ -456,12 +293,7 @@ std::optional<Refusal> checkBeforePost(db::Query& item, const LineContext& conte
     if (context.planoContasUnificado == 1) {
         if (possuiObjetoCusto >= 1) {
             db::Query q;
-            q.SQL() = QStringList{
-                QStringLiteral("SELECT /*PRG #6420*/ O.CODIGO_OBJETO_CUSTO \"Objeto Custo\", O.DESCRICAO \"Descrição\" FROM TAVRO_GER.OBJETO_CUSTO O WHERE O.ATIVO = 1 "),
-                QStringLiteral("   AND EXISTS (SELECT 1 FROM tavro_fis.conta_contabil_objeto_custo co WHERE co.codigo_objeto_custo = o.codigo_objeto_custo "),
-                QStringLiteral("                  AND co.codigo_conta_contabil = :codigo_conta_contabil)"),
-                QStringLiteral("   AND O.codigo_objeto_custo = :codigo_objeto_custo"),
-            };
+            q.SQL() = objetoCustoPermitidoSql();
             q.ParamByName(QStringLiteral("codigo_conta_contabil")).AsFloat(account.codigoContaContabil.toDouble());
             db::Param& objeto = q.ParamByName(QStringLiteral("codigo_objeto_custo"));
             objeto.setDataType(db::ftFloat);
@@ -475,19 +307,7 @@ std::optional<Refusal> checkBeforePost(db::Query& item, const LineContext& conte
             field(item, "CODIGO_OBJETO_CUSTO").Clear();
         if (hasEmpenho) {
             db::Query q;
-            q.SQL() = QStringList{
-                QStringLiteral(" SELECT /*PRG #6420*/ E.CODIGO_EMPENHO "),
-                QStringLiteral("   FROM TAVRO_GER.EMPENHO E, TAVRO_FIS.CONTA_CONTABIL CC "),
-                QStringLiteral("  WHERE E.ATIVO                   = 1 "),
-                QStringLiteral("    AND E.TIPO_EMPENHO_FINANCEIRO = 1 "),
-                QStringLiteral("    AND E.CODIGO_EMPENHO = CC.CONTA "),
-                QStringLiteral("    AND ((CC.CODIGO_EMPRESA = :CODIGO_EMPRESA) OR      "),
-                QStringLiteral("           (       CODIGO_EMPRESA IN (SELECT E.CODIGO_EMPRESA "),
-                QStringLiteral("                                        FROM TAVRO_FIS.FILIAL E  "),
-                QStringLiteral("                                       WHERE E.CODIGO_EMPRESA_FILIAL = :CODIGO_EMPRESA))) "),
-                QStringLiteral("       AND TAVRO_FIS.PKG_CONTA_CONTABIL.POSSUI_FILHOS(CC.CODIGO_CONTA_CONTABIL) = 0       "),
-                QStringLiteral("    AND E.CODIGO_EMPENHO = :CODIGO_EMPENHO "),
-            };
+            q.SQL() = contaContabilValidaSql();
             q.ParamByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat(context.codigoEmpresa);
             q.ParamByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat(field(item, "CODIGO_EMPENHO").AsFloat());
             q.Open();

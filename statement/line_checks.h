@@ -2,6 +2,7 @@
 // The rules a statement line must pass, with no widget: the window shows the refusal,
 // moves the focus and aborts; tests call the rules on a line query directly.
 #include "framework/interaction.h"
+#include "statement/extrato_bancario_detalhe_sql.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,14 +34,6 @@ struct Refusal {
     bool focusGrid = true;
     bool modifyLine = false;          // the window runs its modify-line action first
 };
-
-// Statement texts of the editor, lines as stored.
-QStringList itemSql();
-QStringList itemInsertSql();
-QStringList itemModifySql();
-QStringList itemDeleteSql();
-QStringList verificaSql();
-QStringList contaContabilSql();
 
 // Settings of one bank history (Q_Verifica); exists false when there is no such history.
 struct HistorySettings {

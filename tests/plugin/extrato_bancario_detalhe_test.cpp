@@ -10,8 +10,11 @@
 #include "lookup/pesquisa_global5.h"
 #include "plugin/tavro_routines.h"
 #include "statement/extrato_bancario_detalhe.h"
+#include "tests/framework/window_helpers.h"
 #include "tests/support/erp_fixture.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDateTime>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -292,6 +295,69 @@ TEST_F(Editor, HistoryLookupFillsTheNewLineWithItsDefaults)
     editor.AlteraRegistro(&header);
     EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
                         QStringLiteral("id_extrato_bancario = 9001")), 4);
+}
+
+TEST_F(Editor, F3AndTheCellButtonOpenTheColumnsLookup)
+{
+    struct LookupGlobals {
+        LookupGlobals() { createLookupGlobals(); }
+        ~LookupGlobals() { destroyLookupGlobals(); }
+    } globals;
+    at(fx::kExtratoAberto);
+    auto openEditor = [&]() -> QLineEdit* {
+        editor.focusCell(ItemColumn::Historico);
+        const QModelIndex historico = editor.grd_Item->currentIndex();
+        editor.grd_Item->edit(historico);
+        return qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> press;
+    };
+    const Way ways[] = {
+        {"F3 on the grid", [&] {
+             editor.focusCell(ItemColumn::Historico);
+             QTest::keyClick(editor.grd_Item, Qt::Key_F3);
+         }},
+        {"F3 in the cell editor", [&] {
+             QLineEdit* cell = openEditor();
+             ASSERT_NE(cell, nullptr);
+             QTest::keyClick(cell, Qt::Key_F3);
+         }},
+        {"the cell's button", [&] {
+             QLineEdit* cell = openEditor();
+             ASSERT_NE(cell, nullptr);
+             ASSERT_FALSE(cell->actions().isEmpty());
+             cell->actions().constFirst()->trigger();
+         }},
+    };
+    ui.onModal([&](QDialog& dialog) {
+        EXPECT_TRUE(fwtest::showActive(dialog));
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.name);
+            editor.b_AdicionaClick();
+            int lookups = 0;
+            ui.onModal([&](QDialog&) {
+                ++lookups;
+                F_PesquisaGlobal5->Word_Search->setText(QStringLiteral("PIX"));
+                F_PesquisaGlobal5->B_Localiza->click();
+                return lookup::kModalOk;
+            });
+            way.press();
+            EXPECT_EQ(lookups, 1);
+            EXPECT_EQ(editor.Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsString(), QStringLiteral("21"));
+            editor.Q_Item.Cancel();
+        }
+        // A column without a lookup lets F3 pass.
+        editor.b_AdicionaClick();
+        editor.focusCell(ItemColumn::Valor);
+        QTest::keyClick(editor.grd_Item, Qt::Key_F3);
+        editor.Q_Item.Cancel();
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+    EXPECT_EQ(ui.modals().size(), 4) << "the editor and one lookup per way";
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "plugin/datamodule_library.h"
 #include "plugin/tavro_routines.h"
 #include "statement/extrato_bancario.h"
+#include "statement/extrato_bancario_detalhe.h"
 #include "tests/plugin/plugin_session.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 namespace fx = testsupport::fx;
 
@@ -261,7 +263,8 @@ TEST_F(ExtratoBancario, ButtonsFollowTheCurrentStatement)
         EXPECT_EQ(window->B_DesfazerConciliacao->isEnabled(), c.desfaz);
         if (c.importar) {
             EXPECT_EQ(window->B_Importar->text(), QString::fromLatin1(c.importar));
-            EXPECT_EQ(window->B_Importar->width(), c.width);
+            EXPECT_GE(window->B_Importar->width(), c.width);
+            EXPECT_GE(window->B_Importar->width(), window->B_Importar->sizeHint().width()) << "caption cut";
             // Until the import dialog is part of the build only the undo is offered.
             EXPECT_EQ(window->B_Importar->isEnabled(), c.width == 110);
         } else {
@@ -347,6 +350,53 @@ TEST_F(ExtratoBancario, UndoConciliationCommitsOrRollsBackEverythingPending)
     EXPECT_EQ(fx.sqliteValue(situacao).toString(), QStringLiteral("A"));
     ASSERT_TRUE(window->MainTable->Locate(QStringLiteral("ID_EXTRATO_BANCARIO"), {fx::kExtratoConciliado}));
     EXPECT_EQ(field("DESCRICAO_SITUACAO").toString(), QStringLiteral("Aberto"));
+}
+
+TEST_F(ExtratoBancario, NewAlterAndDetailsOpenTheEditorInTheirModeAndSearchAgain)
+{
+    searchMarch();
+    struct Case {
+        const char* how;
+        int statement; // 0: a new one
+        std::function<void()> open;
+        bool headerNew, linesEditable, saveEnabled;
+        int rowsAfter;
+    };
+    // "&Novo" takes the typed account again (98765, whose only March statement is 9005).
+    const Case cases[] = {
+        {"Altera", fx::kExtratoAberto, [&] { window->B_AlteraClick(); }, false, true, true, 3},
+        {"double click", fx::kExtratoAberto, [&] { emit window->DBGrid1->doubleClicked(window->DBGrid1->currentIndex()); }, false, true, true, 3},
+        {"Detalhes", fx::kExtratoConciliado, [&] { window->B_AlteraClick(); }, false, false, false, 3},
+        {"Novo", 0, [&] { window->B_NovoClick(); }, true, true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (c.statement) {
+            ASSERT_TRUE(window->MainTable->Locate(QStringLiteral("ID_EXTRATO_BANCARIO"), {c.statement}));
+        }
+        int opened = 0;
+        ui.onModal([&](QDialog& dialog) {
+            ++opened;
+            auto& editor = static_cast<TF_ExtratoBancarioDetalhe&>(dialog);
+            EXPECT_EQ(&editor, F_ExtratoBancarioDetalhe);
+            EXPECT_EQ(editor.MainTable, window->MainTable);
+            EXPECT_EQ(window->MainTable->State() == db::Query::State::Insert, c.headerNew);
+            EXPECT_EQ(editor.LinhasAlteraveis(), c.linesEditable);
+            EXPECT_EQ(editor.B_Grava->isEnabled(), c.saveEnabled);
+            if (c.statement) {
+                EXPECT_EQ(editor.DBText_NumeroConta->text(), QStringLiteral("12345"));
+            }
+            if (c.headerNew)
+                ui.answer(fw::Button::No); // leaving an unsaved new statement asks first
+            editor.B_SairClick();
+            return 0;
+        });
+        c.open();
+        EXPECT_EQ(opened, 1);
+        // Searched again, nothing added by leaving.
+        EXPECT_EQ(window->MainTable->State(), db::Query::State::Browse);
+        EXPECT_EQ(window->MainTable->RecordCount(), c.rowsAfter);
+    }
 }
 
 TEST_F(ExtratoBancario, DeleteGoesThroughTheEditorsConfirmation)

@@ -1,0 +1,175 @@
+// The manual-entry road through the built shared library, as a user walks it: the host
+// loads the plug-in, opens the statement window, and everything after that is widgets only
+// (the library keeps its own copy of the windows, so the test reaches them by name).
+#include "db/connection.h"
+#include "db/database.h"
+#include "tests/support/erp_fixture.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace fx = testsupport::fx;
+
+static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+QWidget* topLevelNamed(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name)
+            return w;
+    return nullptr;
+}
+
+template <class T>
+T* child(QWidget* parent, const char* name)
+{
+    T* found = parent ? parent->findChild<T*>(QString::fromLatin1(name)) : nullptr;
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Types into a grid cell through its editor and leaves the cell with Tab, as a user does.
+void typeInCell(QTableView* grid, int column, const QString& text)
+{
+    const QModelIndex cell = grid->model()->index(grid->currentIndex().row(), column);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QWidget* editor = grid->indexWidget(cell) ? grid->indexWidget(cell) : QApplication::focusWidget();
+    auto* line = qobject_cast<QLineEdit*>(editor);
+    ASSERT_NE(line, nullptr) << "no cell editor in column " << column;
+    line->selectAll();
+    QTest::keyClicks(line, text);
+    QTest::keyClick(line, Qt::Key_Tab);
+}
+
+QString cellText(QAbstractItemView* grid, int row, int column)
+{
+    return grid->model()->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+// Closes whatever message or error window turns up unexpectedly, keeping its text, so that
+// a failing road ends in a failed test instead of a window nobody answers.
+class UnexpectedWindows {
+public:
+    UnexpectedWindows()
+    {
+        timer_.setInterval(100);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal || modal->objectName() == QLatin1String("F_ExtratoBancarioDetalhe"))
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                seen << box->text();
+            else
+                seen << modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        });
+        timer_.start();
+    }
+
+    QStringList seen;
+
+private:
+    QTimer timer_;
+};
+
+} // namespace
+
+TEST(EndToEnd, ANewStatementWithTwoLinesIsSavedAndListedWithItsTotals)
+{
+    testsupport::ErpFixture fx;
+    fx.database().setDatabaseName(QString()); // the library's data module takes the name
+    fx.sqlite(QStringLiteral("INSERT INTO tavro__tavro_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '1', 1)"));
+
+    void* library = dlopen(EXTRATO_PLUGIN_SO, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    auto dbSync = reinterpret_cast<void (*)(void*, db::Connection*, void*)>(dlsym(library, "DBSync"));
+    auto exFExtratoBancario = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "Ex_F_ExtratoBancario"));
+    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
+    ASSERT_TRUE(dbSync && exFExtratoBancario && libExit);
+    UnexpectedWindows unexpected;
+
+    dbSync(nullptr, &fx.connection(), nullptr);
+    exFExtratoBancario(nullptr, 0);
+    QPointer<QWidget> window = topLevelNamed(QStringLiteral("F_ExtratoBancario"));
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lançamento de Extrato Bancário"));
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+
+    // Company 1, then account 98765 typed and left.
+    auto* company = child<QComboBox>(window, "DBLookupComboBox1");
+    company->setCurrentIndex(company->findData(fx::kEmpresaMatriz));
+    auto* account = child<QLineEdit>(window, "Edit_Conta");
+    auto* novo = child<QToolButton>(window, "B_Novo");
+    account->setFocus();
+    QTest::keyClicks(account, QStringLiteral("98765"));
+    child<QWidget>(window, "AdrockDateTimeEdit1")->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(novo->isEnabled()) << "the account was not taken";
+
+    // "&Novo" opens the editor; the user adds two lines there and saves.
+    QStringList editorSteps;
+    QTimer::singleShot(0, [&] {
+        QWidget* editor = QApplication::activeModalWidget();
+        if (!editor || editor->objectName() != QLatin1String("F_ExtratoBancarioDetalhe")) {
+            editorSteps << QStringLiteral("no editor");
+            return;
+        }
+        auto* grid = child<QTableView>(editor, "grd_Item");
+        auto* adiciona = child<QToolButton>(editor, "b_Adiciona");
+        constexpr int kHistorico = 1, kValor = 5;
+
+        QTest::mouseClick(adiciona, Qt::LeftButton);
+        typeInCell(grid, kHistorico, QStringLiteral("10"));
+        typeInCell(grid, kValor, QStringLiteral("1234,56"));
+        editorSteps << cellText(grid, 0, 2) + QLatin1Char('|') + cellText(grid, 0, 4);
+
+        QTest::mouseClick(adiciona, Qt::LeftButton);
+        typeInCell(grid, kHistorico, QStringLiteral("20"));
+        typeInCell(grid, kValor, QStringLiteral("100"));
+        editorSteps << cellText(grid, 1, 2) + QLatin1Char('|') + cellText(grid, 1, 4);
+
+        QTest::mouseClick(child<QToolButton>(editor, "B_Grava"), Qt::LeftButton);
+        if (editor->isVisible()) {
+            editorSteps << QStringLiteral("still open after saving");
+            static_cast<QDialog*>(editor)->reject();
+        }
+    });
+    QTest::mouseClick(novo, Qt::LeftButton);
+
+    EXPECT_EQ(editorSteps, (QStringList{QStringLiteral("Tarifas bancárias|DEB"), QStringLiteral("Depósito|CRE")}));
+    EXPECT_EQ(unexpected.seen, QStringList());
+    EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__extrato_bancario"),
+                       QStringLiteral("sequencial_conta_corrente = %1").arg(fx::kContaSemDigito)), 2);
+
+    // The list was searched again over yesterday and today: the new statement with its totals.
+    auto* list = child<QTableView>(window, "DBGrid1");
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(cellText(list, 0, 0), QStringLiteral("Manual"));
+    EXPECT_EQ(cellText(list, 0, 2), QStringLiteral("2"));
+    EXPECT_EQ(cellText(list, 0, 3), QStringLiteral("1.234,56"));
+    EXPECT_EQ(cellText(list, 0, 4), QStringLiteral("100,00"));
+    EXPECT_EQ(cellText(list, 0, 5), QStringLiteral("Aberto"));
+
+    libExit();
+    EXPECT_FALSE(window);
+    EXPECT_EQ(dlclose(library), 0);
+}
