@@ -146,6 +146,13 @@ std::optional<Refusal> leftHistorico(db::Query& item, const LineContext& context
         field(item, "CODIGO_OBJETO_CUSTO").Clear();
         return error(str("Histórico Bancário inexistente !"), ItemColumn::Historico);
     }
+    // What the history's defaults overwrite, so that a refused history leaves the whole line
+    // as it was, not the old code beside the refused history's description and codes.
+    const char* const defaulted[] = {"DESCRICAO", "CODIGO_ESPECIE_MOVIMENTO", "DOCUMENTO", "CODIGO_EMPENHO",
+                                     "CODIGO_OBJETO_CUSTO"};
+    QVariantList before;
+    for (const char* name : defaulted)
+        before << field(item, name).AsVariant();
     field(item, "DESCRICAO").setValue(current.descricao);
     aplicaPadraoHistorico(item);
     const QVariant currentCredit = current.geraCreditoIndefinido;
@@ -154,6 +161,8 @@ std::optional<Refusal> leftHistorico(db::Query& item, const LineContext& context
     if (!differ)
         return std::nullopt;
     historico.setValue(previous);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        field(item, defaulted[i]).setValue(before[i]);
     if (!currentCredit.isNull() && currentCredit.toDouble() == 1)
         return error(str("O Histórico não pode ser alterado pois o novo historico Gera Crédito Indefinido, "
                          "divergindo do anterior! Faça um novo lançamento"),

@@ -204,6 +204,13 @@ TEST_F(LineChecks, UnknownHistoryClearsTheCodesItSet)
 TEST_F(LineChecks, HistoryWithAnotherUndefinedCreditSettingIsPutBack)
 {
     editLine(fx::kItemTarifa);  // history 10, no undefined credit
+    const char* const lineFields[] = {"DESCRICAO", "CODIGO_ESPECIE_MOVIMENTO", "DOCUMENTO", "CODIGO_EMPENHO",
+                                      "CODIGO_OBJETO_CUSTO"};
+    QVariantList before;
+    for (const char* name : lineFields)
+        before << get(name);
+    set("CODIGO_ESPECIE_MOVIMENTO", QVariant()); // so that history 21's defaults would change it
+    before[1] = QVariant();
     set("CODIGO_HISTORICO_BANCARIO", 21);
     std::optional<Refusal> refusal = statement::checkLeftCell(item, ItemColumn::Historico, true, aberto);
     ASSERT_TRUE(refusal.has_value());
@@ -211,6 +218,9 @@ TEST_F(LineChecks, HistoryWithAnotherUndefinedCreditSettingIsPutBack)
                                "divergindo do anterior! Faça um novo lançamento"));
     EXPECT_EQ(refusal->focus, ItemColumn::Historico);
     EXPECT_EQ(get("CODIGO_HISTORICO_BANCARIO").toInt(), 10);
+    // Neither the refused history's description nor its defaults stay in the line.
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(get(lineFields[i]), before[i]) << lineFields[i];
     item.Cancel();
 
     ASSERT_TRUE(item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {fx::kItemDeposito}));
