@@ -299,6 +299,16 @@ TEST_F(ExtratoBancario, UndoImportRemovesTheStatementAndCommits)
     window->B_ImportarClick();
     EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__extrato_bancario"), where), 1);
 
+    // A failure of the server block leaves the statement and its lines, with nothing pending.
+    fx.sqlite(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON tavro_fin__extrato_bancario_item "
+                             "BEGIN SELECT RAISE(ABORT, 'exclusao bloqueada'); END"));
+    ui.answer(fw::Button::Yes);
+    EXPECT_ANY_THROW(window->B_ImportarClick());
+    EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__extrato_bancario"), where), 1);
+    EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__extrato_bancario_item"), where), 4);
+    EXPECT_FALSE(DataModule_Library->Database1.InTransaction());
+    fx.sqlite(QStringLiteral("DROP TRIGGER recusa"));
+
     ui.clear();
     ui.answer(fw::Button::Yes);
     const QString data = window->MainTable->FieldByName(QStringLiteral("DATA_MOVIMENTO"))->AsString();
