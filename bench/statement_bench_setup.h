@@ -163,13 +163,25 @@ inline int readAll(db::Query& q)
     return rows;
 }
 
-inline double bestOf(int runs, const std::function<void()>& work)
+inline double secondsOf(const std::function<void()>& work)
 {
-    double best = 1e300;
+    const auto t0 = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Best times of the window's work and of the bare query, run in turns so that both meet the
+// same load of a shared machine.
+struct Best {
+    double window = 1e300;
+    double bare = 1e300;
+};
+inline Best bestInTurns(int runs, const std::function<double()>& window, const std::function<double()>& bare)
+{
+    Best best;
     for (int i = 0; i < runs; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        best.window = std::min(best.window, window());
+        best.bare = std::min(best.bare, bare());
     }
     return best;
 }

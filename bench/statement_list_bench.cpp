@@ -45,21 +45,26 @@ int main(int argc, char** argv)
     window.Sequencial_Conta_Corrente = bench::kConta;
 
     bench::PaintCounter painted(window.DBGrid1->viewport());
-    const double searched = bench::bestOf(runs, [&] {
-        window.B_LocalizaClick();
-        QApplication::processEvents();
-    });
-    const int listed = window.DBGrid1->model()->rowCount();
-
     int read = 0;
-    const double bare = bench::bestOf(runs, [&] {
-        db::Query q(QStringLiteral("Data_Base"));
-        q.SQL() = statement::listaExtratosSql();
-        q.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat(bench::kConta);
-        q.ParamByName(QStringLiteral("DATA_INICIAL")).AsDate(first);
-        q.ParamByName(QStringLiteral("DATA_FINAL")).AsDate(last);
-        read = bench::readAll(q);
-    });
+    const bench::Best best = bench::bestInTurns(
+        runs,
+        [&] {
+            return bench::secondsOf([&] {
+                window.B_LocalizaClick();
+                QApplication::processEvents();
+            });
+        },
+        [&] {
+            return bench::secondsOf([&] {
+                db::Query q(QStringLiteral("Data_Base"));
+                q.SQL() = statement::listaExtratosSql();
+                q.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat(bench::kConta);
+                q.ParamByName(QStringLiteral("DATA_INICIAL")).AsDate(first);
+                q.ParamByName(QStringLiteral("DATA_FINAL")).AsDate(last);
+                read = bench::readAll(q);
+            });
+        });
+    const int listed = window.DBGrid1->model()->rowCount();
 
     std::printf("statements listed by the window %d, read bare %d (of %d with %d lines), best of %d\n", listed,
                 read, kStatements, kStatements * kLinesEach, runs);
@@ -67,5 +72,5 @@ int main(int argc, char** argv)
         std::printf("FAILED: not every statement was listed, or the grid was not painted on each search\n");
         return 2;
     }
-    return bench::report("statement list search", searched, bare, kCeiling);
+    return bench::report("statement list search", best.window, best.bare, kCeiling);
 }
