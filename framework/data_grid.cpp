@@ -4,6 +4,39 @@
 
 namespace fw {
 
+namespace {
+
+// The row numbers down the left. Qt sizes a header by measuring up to two hundred of its
+// sections after every reload; the widest row number is the last one, so two measures do.
+class RowNumberHeader : public QHeaderView {
+public:
+    explicit RowNumberHeader(QWidget* parent) : QHeaderView(Qt::Vertical, parent) {
+        setSectionsClickable(true);
+        setHighlightSections(true);
+    }
+
+    QSize sizeHint() const override {
+        QSize hint(0, 0);
+        for (int i = 0; i < count(); ++i)
+            if (!isSectionHidden(i)) {
+                hint = hint.expandedTo(sectionSizeFromContents(i));
+                break;
+            }
+        for (int i = count() - 1; i >= 0; --i)
+            if (!isSectionHidden(i)) {
+                hint = hint.expandedTo(sectionSizeFromContents(i));
+                break;
+            }
+        return hint;
+    }
+};
+
+} // namespace
+
+DataGrid::DataGrid(QWidget* parent) : QTableView(parent) {
+    setVerticalHeader(new RowNumberHeader(this));
+}
+
 void DataGrid::selectNextColumn() {
     if (!model() || model()->columnCount() == 0 || model()->rowCount() == 0)
         return;

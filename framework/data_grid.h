@@ -8,7 +8,7 @@ namespace fw {
 class DataGrid : public QTableView {
     Q_OBJECT
 public:
-    using QTableView::QTableView;
+    explicit DataGrid(QWidget* parent = nullptr);
 
     // Moves the current cell one visible column to the right in the same row, wrapping from
     // the last column to the first.
