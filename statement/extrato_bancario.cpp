@@ -15,6 +15,7 @@
 #include "statement/extrato_bancario_sql.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,14 +51,24 @@ public:
     }
 };
 
-// Runs the account field's exit handling also when the focus leaves it by mouse, and turns
-// F3 into a click on the lookup button.
+// True when the focus left a field for another control of the window. A dialog or pop-up
+// opening over the window, or another program taking the screen, leaves nothing.
+bool leftForAnotherControl(const QEvent* event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
+    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+}
+
+// Runs the account field's exit handling also when the focus leaves it by mouse or Tab, and
+// turns F3 into a click on the lookup button.
 class AccountFieldEvents : public QObject {
 public:
     AccountFieldEvents(TF_ExtratoBancario* window) : QObject(window), window_(window) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusOut)
+        if (leftForAnotherControl(event))
             fw::guarded([this] { window_->Edit_ContaExit(); });
         else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
             fw::guarded([this] { window_->b_ContaClick(); });
@@ -68,6 +79,21 @@ public:
 
 private:
     TF_ExtratoBancario* window_;
+};
+
+// Runs an action when the focus leaves a field for another control (mouse, Tab).
+class LeaveEvents : public QObject {
+public:
+    LeaveEvents(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (leftForAnotherControl(event))
+            fw::guarded(action_);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> action_;
 };
 
 QLabel* dashLabel(const QString& name, QWidget* parent)
@@ -190,9 +216,17 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
     fw::setExitCheck(Edit_Conta, [this] { Edit_ContaExit(); });
     Edit_Conta->installEventFilter(new AccountFieldEvents(this));
     // Leaving the last day searches, unless the search itself is what makes the field be left.
-    fw::setExitCheck(AdrockDateTimeEdit2, [this] {
+    const auto searchOnLeaving = [this] {
         if (!searching_)
             B_LocalizaClick();
+    };
+    fw::setExitCheck(AdrockDateTimeEdit2, searchOnLeaving);
+    AdrockDateTimeEdit2->installEventFilter(new LeaveEvents(this, searchOnLeaving));
+    // The company query's current row is the chosen company, for the windows that read it.
+    connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] {
+        const QVariant empresa = CodigoEmpresa();
+        if (!empresa.isNull() && Q_Empresa.Active())
+            Q_Empresa.Locate(QStringLiteral("CODIGO_EMPRESA"), {empresa});
     });
     fw::onClicked(b_Conta, this, &TF_ExtratoBancario::b_ContaClick);
     fw::onClicked(B_Importar, this, &TF_ExtratoBancario::B_ImportarClick);
@@ -314,6 +348,9 @@ void TF_ExtratoBancario::Edit_ContaExit()
                 BuscaCampo(QStringLiteral("TAVRO_FIN.CONTA_CORRENTE"), QStringLiteral("SEQUENCIAL_CONTA_CORRENTE"),
                            QStringLiteral("NUMERO_CONTA"), numero,
                            QStringLiteral("codigo_empresa = '%1'").arg(empresa.toString()));
+            // An inactive account is counted but cannot be chosen: it is not found.
+            if (!Sequencial_Conta_Corrente.isNull() && !activeAccount(Sequencial_Conta_Corrente))
+                Sequencial_Conta_Corrente = QVariant();
             if (!Sequencial_Conta_Corrente.isNull()) {
                 showAccount(Sequencial_Conta_Corrente);
                 B_Novo->setEnabled(!NO_Insert);
@@ -385,6 +422,14 @@ void TF_ExtratoBancario::showAccount(const QVariant& key)
     L_AgenciaDescricao->setText(text("Nome_agencia"));
 }
 
+bool TF_ExtratoBancario::activeAccount(const QVariant& key)
+{
+    Q_Conta.Close();
+    Q_Conta.ParamByName(QStringLiteral("sequencial_conta_corrente")).AsFloat(key.toDouble());
+    Q_Conta.Open();
+    return !Q_Conta.IsEmpty();
+}
+
 void TF_ExtratoBancario::forgetAccount()
 {
     Sequencial_Conta_Corrente = QVariant();
@@ -449,6 +494,9 @@ void TF_ExtratoBancario::Ativa_Desativa_Botoes()
     // The print dialog is not part of this build yet.
     B_Print->setEnabled(false);
     Imprime1->setEnabled(false);
+    // Nothing to undo on an empty list; the last row's state does not linger.
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        B_DesfazerConciliacao->setEnabled(false);
     // A new statement needs an account in the field.
     if (Sequencial_Conta_Corrente.isNull() || Edit_Conta->text().trimmed().isEmpty()) {
         B_Novo->setEnabled(false);

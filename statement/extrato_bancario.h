@@ -70,6 +70,8 @@ public:
 
 private:
     void forgetAccount();
+    // Opens Q_Conta on the key: true when it is an active account (the query holds only those).
+    bool activeAccount(const QVariant& key);
     void showAccount(const QVariant& key);
     void setImportButton(const QString& caption, bool enabled);
     bool accountShown() const;

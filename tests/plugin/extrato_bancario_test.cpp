@@ -13,6 +13,7 @@
 #include "statement/extrato_bancario_detalhe.h"
 #include "tests/plugin/plugin_session.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -91,6 +92,12 @@ TEST_F(ExtratoBancario, CompanyBoxListsAccessibleCompaniesWithFinanceParametersA
                                   QStringLiteral("( 02) Alfa Comercial Ltda - Filial Sul"),
                                   QStringLiteral("( 12) Beta Servicos SA"), QStringLiteral("(###) Gama Industria SA")}));
 
+    // The company query stands on the chosen company.
+    chooseCompany(fx::kEmpresaFilial);
+    EXPECT_EQ(window->Q_Empresa.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger(), fx::kEmpresaFilial);
+    chooseCompany(fx::kEmpresaMatriz);
+    EXPECT_EQ(window->Q_Empresa.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsInteger(), fx::kEmpresaMatriz);
+
     const QDate today = DataHoraServidor().date();
     EXPECT_EQ(window->AdrockDateTimeEdit1->date(), today.addDays(-1));
     EXPECT_EQ(window->AdrockDateTimeEdit2->date(), today);
@@ -125,6 +132,43 @@ TEST_F(ExtratoBancario, AUniqueNumberChoosesTheAccountAndAnUnknownOneKeepsIt)
     window->Edit_ContaExit();
     EXPECT_TRUE(window->Sequencial_Conta_Corrente.isNull());
     EXPECT_EQ(labels(), QStringList(5, QStringLiteral("-")));
+
+    // The company's only account with that number, but inactive: not found, nothing chosen.
+    ui.clear();
+    typeAccount(QStringLiteral("22222"));
+    EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Conta não encontrada! Por favor, verifique!")});
+    EXPECT_TRUE(window->Sequencial_Conta_Corrente.isNull());
+    EXPECT_EQ(labels(), QStringList(5, QStringLiteral("-")));
+    EXPECT_FALSE(window->B_Novo->isEnabled());
+}
+
+TEST_F(ExtratoBancario, FieldsAreLeftOnlyForAnotherControlOfTheWindow)
+{
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    // Tab out of the last day searches.
+    window->Sequencial_Conta_Corrente = fx::kContaMovimento;
+    window->AdrockDateTimeEdit1->setDate(QDate(2026, 3, 1));
+    window->AdrockDateTimeEdit2->setDate(QDate(2026, 3, 31));
+    window->AdrockDateTimeEdit2->setFocus();
+    ASSERT_TRUE(window->AdrockDateTimeEdit2->hasFocus());
+    QTest::keyClick(window->AdrockDateTimeEdit2, Qt::Key_Tab);
+    EXPECT_TRUE(window->MainTable->Active());
+    EXPECT_EQ(window->MainTable->RecordCount(), 3);
+
+    // The lookup opening over a typed number does not check the number underneath it.
+    window->Edit_Conta->setFocus();
+    QTest::keyClicks(window->Edit_Conta, QStringLiteral("99999"));
+    ui.onModal([&](QDialog&) {
+        QApplication::processEvents();
+        EXPECT_TRUE(ui.messages().isEmpty());
+        EXPECT_EQ(window->Edit_Conta->text(), QStringLiteral("99999"));
+        return lookup::kModalCancel;
+    });
+    QTest::keyClick(window->Edit_Conta, Qt::Key_F3);
+    EXPECT_EQ(ui.modals().size(), 1);
 }
 
 TEST_F(ExtratoBancario, ASharedNumberOpensTheLookupRestrictedToIt)
@@ -196,11 +240,15 @@ TEST_F(ExtratoBancario, SearchListsThePeriodWithLinesAndTotals)
     // Rows found: the import button waits for a move in the grid.
     EXPECT_FALSE(window->B_Importar->isEnabled());
 
-    // A first day after the last one: nothing, and nothing said.
+    // A first day after the last one: nothing, and nothing said; the conciliated row's undo
+    // does not stay offered.
+    ASSERT_TRUE(list.Locate(QStringLiteral("ID_EXTRATO_BANCARIO"), {fx::kExtratoConciliado}));
+    ASSERT_TRUE(window->B_DesfazerConciliacao->isEnabled());
     window->AdrockDateTimeEdit1->setDate(QDate(2026, 4, 1));
     window->B_LocalizaClick();
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(window->B_Importar->text(), QStringLiteral("I&mportar"));
+    EXPECT_FALSE(window->B_DesfazerConciliacao->isEnabled());
     EXPECT_TRUE(ui.messages().isEmpty());
 }
 
