@@ -57,11 +57,12 @@ public:
         auto* line = qobject_cast<QLineEdit*>(editor);
         const int column = index.column();
         onEditor_(column);
+        auto* self = const_cast<LookupButtonDelegate*>(this);
+        if (line)
+            line->installEventFilter(self->parent());  // the window: Enter and F3 in the cell
         if (line && hasButton(column)) {
             QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
                                               QLineEdit::TrailingPosition);
-            auto* self = const_cast<LookupButtonDelegate*>(this);
-            line->installEventFilter(self->parent());  // the window
             connect(button, &QAction::triggered, self, [self, line, column] {
                 emit self->commitData(line);
                 emit self->closeEditor(line);
@@ -171,7 +172,9 @@ void TF_ExtratoBancarioDetalhe::buildHeader()
     DBText_NomeAgencia = label("DBText_NomeAgencia");
     AdrockDBDateTimeEdit1 = new fw::DateEdit(Panel1);
     AdrockDBDateTimeEdit1->setObjectName(QStringLiteral("AdrockDBDateTimeEdit1"));
-    connect(AdrockDBDateTimeEdit1, &QLineEdit::editingFinished, this, [this] {
+    // Written as it is typed: a line action clicked with the mouse leaves the field untouched
+    // and saves the header at once.
+    connect(AdrockDBDateTimeEdit1, &QLineEdit::textChanged, this, [this] {
         fw::guarded([this] {
             if (MainTable && MainTable->State() == db::Query::State::Insert
                 && !AdrockDBDateTimeEdit1->isReadOnly())
@@ -687,12 +690,21 @@ void TF_ExtratoBancarioDetalhe::view_ItemFocusedItemChanged(int lost, int got)
 
 bool TF_ExtratoBancarioDetalhe::eventFilter(QObject* watched, QEvent* event)
 {
-    // F3 inside an open cell editor presses the editor's lookup button.
-    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3)
+    // F3 inside an open cell editor presses the editor's lookup button; Enter there writes the
+    // cell and goes on to the next one, as Tab does.
+    if (event->type() == QEvent::KeyPress)
         if (auto* line = qobject_cast<QLineEdit*>(watched); line && grd_Item->isAncestorOf(line)) {
-            if (!line->actions().isEmpty())
-                line->actions().constFirst()->trigger();
-            return true;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_F3) {
+                if (!line->actions().isEmpty())
+                    line->actions().constFirst()->trigger();
+                return true;
+            }
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                emit grd_Item->itemDelegate()->commitData(line);
+                emit grd_Item->itemDelegate()->closeEditor(line, QAbstractItemDelegate::EditNextItem);
+                return true;
+            }
         }
     if (watched == grd_Item && event->type() == QEvent::KeyPress) {
         bool handled = false;
@@ -705,9 +717,48 @@ bool TF_ExtratoBancarioDetalhe::eventFilter(QObject* watched, QEvent* event)
 
 bool TF_ExtratoBancarioDetalhe::view_ItemKeyDown(QKeyEvent& key)
 {
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) {
+        nextCell();
+        return true;
+    }
+    // Down on the last line starts a new one, under the line query's insert permission; it
+    // goes through the line action so that a new statement is stored before its first line.
+    if (key.key() == Qt::Key_Down && key.modifiers() == Qt::NoModifier && Q_Item.Active()
+        && !lineBeingChanged() && (Q_Item.IsEmpty() || grd_Item->currentIndex().row() == DS_Item->rowCount() - 1)) {
+        if (Q_Item.Tag != 0 && b_Adiciona->isEnabled() && LinhasAlteraveis())
+            b_AdicionaClick();
+        return true;
+    }
     if (key.key() != Qt::Key_F3 || !lineBeingChanged())
         return false;
     return openLookup(grd_Item->currentIndex().column());
+}
+
+void TF_ExtratoBancarioDetalhe::nextCell()
+{
+    const QModelIndex current = grd_Item->currentIndex();
+    if (!current.isValid())
+        return;
+    // The next shown cell of the line; after the last one, the first of the next line.
+    int row = current.row();
+    int column = current.column() + 1;
+    while (column < DS_Item->columnCount() && grd_Item->isColumnHidden(column))
+        ++column;
+    if (column >= DS_Item->columnCount()) {
+        column = 0;
+        if (row + 1 < DS_Item->rowCount())
+            ++row;
+    }
+    grd_Item->setCurrentIndex(DS_Item->index(row, column));
+}
+
+void TF_ExtratoBancarioDetalhe::moveFocusAfterLookup(ItemColumn to)
+{
+    // A move by a lookup leaves the cell like any other move, with its checks.
+    const int lost = focusedColumn_;
+    focusCell(to);
+    if (lost != colOf(to))
+        view_ItemFocusedItemChanged(lost, colOf(to));
 }
 
 bool TF_ExtratoBancarioDetalhe::openLookup(int column)
@@ -745,12 +796,20 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_HISTORICO_BANCARIOPropertiesButt
     const QVariant v = lookup(statement::pesquisaHistoricoSql(), 1, 2, 3);
     if (v.isNull())
         return;
+    const QVariantList before = statement::historyDefaultsOf(Q_Item);
     Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->setValue(v);
     Q_Item.FieldByName(QStringLiteral("DESCRICAO"))
         ->setValue(BuscaCampo(QStringLiteral("TAVRO_FIN.HISTORICO_BANCARIO"), QStringLiteral("DESCRICAO"),
                               QStringLiteral("CODIGO_HISTORICO_BANCARIO"), v));
     AplicaPadraoHistorico();
-    focusCell(ItemColumn::Documento);
+    try {
+        moveFocusAfterLookup(ItemColumn::Documento);
+    } catch (...) {
+        // Refused (another undefined-credit setting): the history is back, and so is the rest.
+        if (Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsVariant() != v)
+            statement::restoreHistoryDefaults(Q_Item, before);
+        throw;
+    }
 }
 
 void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_ESPECIE_MOVIMENTOPropertiesButtonClick()
@@ -773,7 +832,7 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_ESPECIE_MOVIMENTOPropertiesButto
     if (v.isNull())
         return;
     Q_Item.FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))->setAsString(v.toString());
-    focusCell(ItemColumn::Valor);
+    moveFocusAfterLookup(ItemColumn::Valor);
 }
 
 void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_EMPENHOPropertiesButtonClick()
@@ -787,7 +846,7 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_EMPENHOPropertiesButtonClick()
     if (v.isNull())
         return;
     Q_Item.FieldByName(QStringLiteral("CODIGO_EMPENHO"))->setValue(v);
-    focusCell(ItemColumn::ObjetoCusto);
+    moveFocusAfterLookup(ItemColumn::ObjetoCusto);
 }
 
 void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_OBJETO_CUSTOPropertiesButtonClick()
@@ -813,7 +872,7 @@ void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_OBJETO_CUSTOPropertiesButtonClic
     if (v.isNull())
         return;
     Q_Item.FieldByName(QStringLiteral("CODIGO_OBJETO_CUSTO"))->setValue(v);
-    focusCell(ItemColumn::Cliente);
+    moveFocusAfterLookup(ItemColumn::Cliente);
 }
 
 void TF_ExtratoBancarioDetalhe::view_ItemCODIGO_CLIENTEPropertiesButtonClick()

@@ -90,6 +90,8 @@ public:
     bool LinhasAlteraveis() const;
     bool columnReadOnly(statement::ItemColumn column) const;
     void focusCell(statement::ItemColumn column);
+    // Enter in the grid: the next shown cell, going on to the next line after the last one.
+    void nextCell();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -109,6 +111,7 @@ private:
     void refreshColumns();
     // The lookup of a column (F3, the cell's button); false when it has none or is read-only.
     bool openLookup(int column);
+    void moveFocusAfterLookup(statement::ItemColumn to);
     void deleteCurrentLine();
     void setEmpenhoCaption();
     void setDateEditable(bool editable);

@@ -50,8 +50,29 @@ qint64 codeAsInteger(const QVariant& value)
     const qint64 n = value.toString().trimmed().toLongLong(&ok);
     if (ok)
         return n;
+    // A number column may hand a whole code over as 310101.0; a fraction is no code.
     const double d = value.toString().trimmed().toDouble(&ok);
-    return ok ? qint64(d) : 0;
+    return ok && d == double(qint64(d)) ? qint64(d) : 0;
+}
+
+namespace {
+// What a history's defaults write into a line.
+const char* const kHistoryDefaults[] = {"DESCRICAO", "CODIGO_ESPECIE_MOVIMENTO", "DOCUMENTO", "CODIGO_EMPENHO",
+                                        "CODIGO_OBJETO_CUSTO"};
+} // namespace
+
+QVariantList historyDefaultsOf(db::Query& item)
+{
+    QVariantList values;
+    for (const char* name : kHistoryDefaults)
+        values << item.FieldByName(QString::fromLatin1(name))->AsVariant();
+    return values;
+}
+
+void restoreHistoryDefaults(db::Query& item, const QVariantList& values)
+{
+    for (qsizetype i = 0; i < values.size() && i < qsizetype(std::size(kHistoryDefaults)); ++i)
+        item.FieldByName(QString::fromLatin1(kHistoryDefaults[i]))->setValue(values[i]);
 }
 
 HistorySettings readHistory(const QVariant& codigoHistorico)
@@ -148,11 +169,7 @@ std::optional<Refusal> leftHistorico(db::Query& item, const LineContext& context
     }
     // What the history's defaults overwrite, so that a refused history leaves the whole line
     // as it was, not the old code beside the refused history's description and codes.
-    const char* const defaulted[] = {"DESCRICAO", "CODIGO_ESPECIE_MOVIMENTO", "DOCUMENTO", "CODIGO_EMPENHO",
-                                     "CODIGO_OBJETO_CUSTO"};
-    QVariantList before;
-    for (const char* name : defaulted)
-        before << field(item, name).AsVariant();
+    const QVariantList before = historyDefaultsOf(item);
     field(item, "DESCRICAO").setValue(current.descricao);
     aplicaPadraoHistorico(item);
     const QVariant currentCredit = current.geraCreditoIndefinido;
@@ -161,8 +178,7 @@ std::optional<Refusal> leftHistorico(db::Query& item, const LineContext& context
     if (!differ)
         return std::nullopt;
     historico.setValue(previous);
-    for (qsizetype i = 0; i < before.size(); ++i)
-        field(item, defaulted[i]).setValue(before[i]);
+    restoreHistoryDefaults(item, before);
     if (!currentCredit.isNull() && currentCredit.toDouble() == 1)
         return error(str("O Histórico não pode ser alterado pois o novo historico Gera Crédito Indefinido, "
                          "divergindo do anterior! Faça um novo lançamento"),

@@ -51,8 +51,13 @@ struct LedgerAccount {
 };
 LedgerAccount readLedgerAccount(qint64 codigoEmpenho, double codigoEmpresa);
 
-// A line's code as the rules read it: an integer, 0 when empty or not a number.
+// A line's code as the rules read it: an integer, 0 when empty or not a whole number.
 qint64 codeAsInteger(const QVariant& value);
+
+// The fields a history's defaults write (description, kind, document, commitment, cost
+// object), to put back when the history is refused.
+QVariantList historyDefaultsOf(db::Query& item);
+void restoreHistoryDefaults(db::Query& item, const QVariantList& values);
 
 // True when the history's movement kind (as text) differs from the line's.
 bool especieDifereHistorico(db::Query& item, const QVariant& codigoHistorico);

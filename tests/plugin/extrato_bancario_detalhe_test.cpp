@@ -111,7 +111,9 @@ TEST_F(Editor, NewStatementWithTwoLinesIsSavedAndARefusedLineKeepsTheWindowOpen)
     ui.onModal([&](QDialog&) {
         id = editor.MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsVariant();
         EXPECT_FALSE(editor.AdrockDBDateTimeEdit1->isReadOnly());
-        editor.b_AdicionaClick();  // stores the header first
+        editor.AdrockDBDateTimeEdit1->setFocus();
+        editor.AdrockDBDateTimeEdit1->setText(QStringLiteral("15/03/2026")); // typed, field not left
+        editor.b_AdicionaClick();  // stores the header first, with the typed date
         EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario"),
                             QStringLiteral("id_extrato_bancario = ") + id.toString()), 1);
         setLine(10, 12.5);
@@ -137,7 +139,7 @@ TEST_F(Editor, NewStatementWithTwoLinesIsSavedAndARefusedLineKeepsTheWindowOpen)
                                              "WHERE id_extrato_bancario = ") + id.toString()).toDouble(), 19.75);
     EXPECT_EQ(fx_.sqliteValue(QStringLiteral("SELECT data_movimento FROM tavro_fin__extrato_bancario "
                                              "WHERE id_extrato_bancario = ") + id.toString()).toString(),
-              QStringLiteral("2026-03-10 00:00:00"));
+              QStringLiteral("2026-03-15 00:00:00"));
 }
 
 TEST_F(Editor, ConciliatedStatementIsReadOnly)
@@ -358,6 +360,90 @@ TEST_F(Editor, F3AndTheCellButtonOpenTheColumnsLookup)
     });
     editor.AlteraRegistro(&header);
     EXPECT_EQ(ui.modals().size(), 4) << "the editor and one lookup per way";
+}
+
+TEST_F(Editor, AHistoryChosenInTheLookupIsCheckedWhenTheFocusMovesOn)
+{
+    struct LookupGlobals {
+        LookupGlobals() { createLookupGlobals(); }
+        ~LookupGlobals() { destroyLookupGlobals(); }
+    } globals;
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog&) {
+        EXPECT_TRUE(editor.Q_Item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {fx::kItemTarifa}));
+        const QVariantList before = statement::historyDefaultsOf(editor.Q_Item);
+        editor.b_ModificaClick();
+        ui.onModal([&](QDialog&) {
+            F_PesquisaGlobal5->Word_Search->setText(QStringLiteral("PIX"));
+            F_PesquisaGlobal5->B_Localiza->click();
+            return lookup::kModalOk;
+        });
+        fw::guarded([&] { editor.view_ItemCODIGO_HISTORICO_BANCARIOPropertiesButtonClick(); });
+        EXPECT_EQ(ui.messageTexts(),
+                  QStringList{u("O Histórico não pode ser alterado pois o novo historico Gera Crédito Indefinido, "
+                                "divergindo do anterior! Faça um novo lançamento")});
+        EXPECT_EQ(editor.Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsInteger(), 10);
+        EXPECT_EQ(statement::historyDefaultsOf(editor.Q_Item), before);
+        EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Historico));
+        editor.Q_Item.Cancel();
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+    EXPECT_EQ(fx_.sqliteValue(QStringLiteral("SELECT codigo_historico_bancario FROM tavro_fin__extrato_bancario_item "
+                                             "WHERE id_extrato_bancario_item = %1").arg(fx::kItemTarifa)).toInt(), 10);
+}
+
+TEST_F(Editor, EnterWalksTheCellsAndDownOnTheLastLineStartsANewOne)
+{
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog& dialog) {
+        EXPECT_TRUE(fwtest::showActive(dialog));
+        QTableView* grid = editor.grd_Item;
+        grid->setFocus();
+
+        // Down on the last line before any line action: the new line is refused quietly.
+        grid->setCurrentIndex(editor.DS_Item->index(editor.DS_Item->rowCount() - 1, int(ItemColumn::Historico)));
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Browse);
+
+        // Enter: the next cell, Descrição stepped over, and from the last cell the next line.
+        editor.b_ModificaClick();
+        editor.Q_Item.Cancel();
+        grid->setCurrentIndex(editor.DS_Item->index(0, int(ItemColumn::Historico)));
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(grid->currentIndex().column(), int(ItemColumn::Documento));
+        grid->setCurrentIndex(editor.DS_Item->index(0, editor.DS_Item->columnCount() - 1));
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(grid->currentIndex(), editor.DS_Item->index(1, 0));
+
+        // Enter in a cell editor writes the cell and goes on.
+        const int last = editor.DS_Item->rowCount() - 1;
+        editor.b_AdicionaClick();
+        editor.focusCell(ItemColumn::Valor);
+        grid->edit(grid->currentIndex());
+        auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        EXPECT_NE(cell, nullptr);
+        if (cell) {
+            cell->selectAll();
+            QTest::keyClicks(cell, QStringLiteral("3,50"));
+            QTest::keyClick(cell, Qt::Key_Return);
+        }
+        EXPECT_DOUBLE_EQ(editor.Q_Item.FieldByName(QStringLiteral("VALOR"))->AsFloat(), 3.5);
+        EXPECT_EQ(grid->currentIndex().column(), int(ItemColumn::Empenho));
+        editor.Q_Item.Cancel();
+
+        // With the insert permission, Down on the last line starts a new one.
+        grid->setFocus();
+        grid->setCurrentIndex(editor.DS_Item->index(last, int(ItemColumn::Historico)));
+        QTest::keyClick(grid, Qt::Key_Down);
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Insert);
+        editor.Q_Item.Cancel();
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+    EXPECT_TRUE(ui.messages().isEmpty());
 }
 
 } // namespace

@@ -272,3 +272,14 @@ TEST_F(LineChecks, LinesWithoutHistoryOrKindAreNotListed)
 }
 
 } // namespace
+
+TEST(LineCode, IsAWholeNumberOrZero)
+{
+    const std::pair<QVariant, qint64> cases[] = {
+        {QVariant(QStringLiteral("310101")), 310101}, {QVariant(310101.0), 310101}, {QVariant(qint64(7)), 7},
+        {QVariant(QStringLiteral(" 42 ")), 42},      {QVariant(QStringLiteral("1.1")), 0}, {QVariant(1.5), 0},
+        {QVariant(QStringLiteral("")), 0},           {QVariant(), 0},                      {QVariant(QStringLiteral("abc")), 0},
+    };
+    for (const auto& [value, expected] : cases)
+        EXPECT_EQ(statement::codeAsInteger(value), expected) << value.toString().toStdString();
+}
