@@ -555,13 +555,8 @@ void TF_ExtratoBancarioDetalhe::b_ModificaClick()
     Q_Item.Tag = 1;
     if (!b_Modifica->isEnabled() || !LinhasAlteraveis() || Q_Item.IsEmpty())
         return;
-    if (Q_Item.FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A")
-        && EspecieDifereHistorico(Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsVariant())) {
-        fw::Interaction::current().message(
-            fw::MessageKind::Error,
-            str("Quando a Origem foi Automático, Só é pemitido alterar o Histórico para o mesmo tipo de "
-                "Espécie do Histórico anterior. Verifique!"),
-            {fw::Button::Ok});
+    if (automaticLineChangesKind()) {
+        showAutomaticKindError();
         return;
     }
     Grava();
@@ -570,6 +565,21 @@ void TF_ExtratoBancarioDetalhe::b_ModificaClick()
         Q_Item.Edit();
     focusCell(ItemColumn::Historico);
     Q_Item.Tag = 1;
+}
+
+bool TF_ExtratoBancarioDetalhe::automaticLineChangesKind()
+{
+    return Q_Item.FieldByName(QStringLiteral("ORIGEM"))->AsString() == QLatin1String("A")
+           && EspecieDifereHistorico(Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsVariant());
+}
+
+void TF_ExtratoBancarioDetalhe::showAutomaticKindError()
+{
+    fw::Interaction::current().message(
+        fw::MessageKind::Error,
+        str("Quando a Origem foi Automático, Só é pemitido alterar o Histórico para o mesmo tipo de "
+            "Espécie do Histórico anterior. Verifique!"),
+        {fw::Button::Ok});
 }
 
 void TF_ExtratoBancarioDetalhe::b_ExcluiClick()
@@ -646,9 +656,14 @@ void TF_ExtratoBancarioDetalhe::Q_ItemBeforePost()
         return;
     if (refusal->modifyLine) {
         fw::Interaction::current().message(refusal->kind, refusal->text, {fw::Button::Ok});
-        // Saves the header and keeps the line in edit.
-        Grava();
-        Altera();
+        // The modify-line action: saves the header and keeps the line in edit, unless an
+        // automatic line's history has another movement kind, which it refuses first.
+        if (automaticLineChangesKind())
+            showAutomaticKindError();
+        else {
+            Grava();
+            Altera();
+        }
         focusCell(ItemColumn::Valor);
         fw::Abort();
     }

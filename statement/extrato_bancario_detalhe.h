@@ -112,6 +112,9 @@ private:
     // The lookup of a column (F3, the cell's button); false when it has none or is read-only.
     bool openLookup(int column);
     void moveFocusAfterLookup(statement::ItemColumn to);
+    // An automatic line whose history has another movement kind than the line's.
+    bool automaticLineChangesKind();
+    void showAutomaticKindError();
     void deleteCurrentLine();
     void setEmpenhoCaption();
     void setDateEditable(bool editable);

@@ -394,6 +394,28 @@ TEST_F(Editor, AHistoryChosenInTheLookupIsCheckedWhenTheFocusMovesOn)
                                              "WHERE id_extrato_bancario_item = %1").arg(fx::kItemTarifa)).toInt(), 10);
 }
 
+TEST_F(Editor, AnEmptyAmountRunsTheModifyActionWithItsAutomaticLineCheck)
+{
+    at(fx::kExtratoAberto);
+    ui.onModal([&](QDialog&) {
+        EXPECT_TRUE(editor.Q_Item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {fx::kItemPagamento}));
+        editor.Q_Item.Edit();  // automatic, history 11 (DEB)
+        editor.Q_Item.FieldByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"))->setAsString(QStringLiteral("CRE"));
+        editor.Q_Item.FieldByName(QStringLiteral("VALOR"))->Clear();
+        fw::guarded([&] { editor.Q_Item.Post(); });
+        EXPECT_EQ(ui.messageTexts(),
+                  (QStringList{u("Valor inválido. !"),
+                               u("Quando a Origem foi Automático, Só é pemitido alterar o Histórico para o mesmo tipo "
+                                 "de Espécie do Histórico anterior. Verifique!")}));
+        EXPECT_EQ(editor.Q_Item.State(), db::Query::State::Edit);
+        EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Valor));
+        editor.Q_Item.Cancel();
+        editor.B_SairClick();
+        return 0;
+    });
+    editor.AlteraRegistro(&header);
+}
+
 TEST_F(Editor, EnterWalksTheCellsAndDownOnTheLastLineStartsANewOne)
 {
     at(fx::kExtratoAberto);
