@@ -3,6 +3,8 @@
 // (the library keeps its own copy of the windows, so the test reaches them by name).
 #include "db/connection.h"
 #include "db/database.h"
+#include "db/erp/demo_data.h"
+#include "db/erp/session.h"
 #include "tests/support/erp_fixture.h"
 
 #include <QAbstractItemView>
@@ -13,6 +15,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -90,14 +93,18 @@ private:
     QTimer timer_;
 };
 
-} // namespace
+// What a database offers for the road: the company, an account number it owns alone, two
+// histories (a debit and a credit) with what choosing them shows in the line.
+struct Road {
+    int empresa;
+    QString conta;
+    QString debito, debitoShown, credito, creditoShown;
+};
 
-TEST(EndToEnd, ANewStatementWithTwoLinesIsSavedAndListedWithItsTotals)
+// The host's calls, then the user's: account, "&Novo", two lines typed in the grid, "&Grava";
+// the list shows the new statement of yesterday with its totals.
+void walkTheManualRoad(db::Connection& connection, const Road& road)
 {
-    testsupport::ErpFixture fx;
-    fx.database().setDatabaseName(QString()); // the library's data module takes the name
-    fx.sqlite(QStringLiteral("INSERT INTO tavro__tavro_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '1', 1)"));
-
     void* library = dlopen(EXTRATO_PLUGIN_SO, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(library, nullptr) << dlerror();
     auto dbSync = reinterpret_cast<void (*)(void*, db::Connection*, void*)>(dlsym(library, "DBSync"));
@@ -106,7 +113,7 @@ TEST(EndToEnd, ANewStatementWithTwoLinesIsSavedAndListedWithItsTotals)
     ASSERT_TRUE(dbSync && exFExtratoBancario && libExit);
     UnexpectedWindows unexpected;
 
-    dbSync(nullptr, &fx.connection(), nullptr);
+    dbSync(nullptr, &connection, nullptr);
     exFExtratoBancario(nullptr, 0);
     QPointer<QWidget> window = topLevelNamed(QStringLiteral("F_ExtratoBancario"));
     ASSERT_TRUE(window);
@@ -114,16 +121,18 @@ TEST(EndToEnd, ANewStatementWithTwoLinesIsSavedAndListedWithItsTotals)
     window->activateWindow();
     QApplication::setActiveWindow(window);
 
-    // Company 1, then account 98765 typed and left.
+    // The company, then the account number typed and left.
     auto* company = child<QComboBox>(window, "DBLookupComboBox1");
-    company->setCurrentIndex(company->findData(fx::kEmpresaMatriz));
+    company->setCurrentIndex(company->findData(road.empresa));
     auto* account = child<QLineEdit>(window, "Edit_Conta");
     auto* novo = child<QToolButton>(window, "B_Novo");
     account->setFocus();
-    QTest::keyClicks(account, QStringLiteral("98765"));
+    QTest::keyClicks(account, road.conta);
     child<QWidget>(window, "AdrockDateTimeEdit1")->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(novo->isEnabled()) << "the account was not taken";
+    auto* list = child<QTableView>(window, "DBGrid1");
+    const int rowsBefore = list->model()->rowCount();
 
     // "&Novo" opens the editor; the user adds two lines there and saves.
     QStringList editorSteps;
@@ -138,12 +147,12 @@ TEST(EndToEnd, ANewStatementWithTwoLinesIsSavedAndListedWithItsTotals)
         constexpr int kHistorico = 1, kValor = 5;
 
         QTest::mouseClick(adiciona, Qt::LeftButton);
-        typeInCell(grid, kHistorico, QStringLiteral("10"));
+        typeInCell(grid, kHistorico, road.debito);
         typeInCell(grid, kValor, QStringLiteral("1234,56"));
         editorSteps << cellText(grid, 0, 2) + QLatin1Char('|') + cellText(grid, 0, 4);
 
         QTest::mouseClick(adiciona, Qt::LeftButton);
-        typeInCell(grid, kHistorico, QStringLiteral("20"));
+        typeInCell(grid, kHistorico, road.credito);
         typeInCell(grid, kValor, QStringLiteral("100"));
         editorSteps << cellText(grid, 1, 2) + QLatin1Char('|') + cellText(grid, 1, 4);
 
@@ -155,21 +164,51 @@ TEST(EndToEnd, ANewStatementWithTwoLinesIsSavedAndListedWithItsTotals)
     });
     QTest::mouseClick(novo, Qt::LeftButton);
 
-    EXPECT_EQ(editorSteps, (QStringList{QStringLiteral("Tarifas bancárias|DEB"), QStringLiteral("Depósito|CRE")}));
+    EXPECT_EQ(editorSteps, (QStringList{road.debitoShown, road.creditoShown}));
     EXPECT_EQ(unexpected.seen, QStringList());
-    EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__extrato_bancario"),
-                       QStringLiteral("sequencial_conta_corrente = %1").arg(fx::kContaSemDigito)), 2);
 
-    // The list was searched again over yesterday and today: the new statement with its totals.
-    auto* list = child<QTableView>(window, "DBGrid1");
-    ASSERT_EQ(list->model()->rowCount(), 1);
-    EXPECT_EQ(cellText(list, 0, 0), QStringLiteral("Manual"));
-    EXPECT_EQ(cellText(list, 0, 2), QStringLiteral("2"));
-    EXPECT_EQ(cellText(list, 0, 3), QStringLiteral("1.234,56"));
-    EXPECT_EQ(cellText(list, 0, 4), QStringLiteral("100,00"));
-    EXPECT_EQ(cellText(list, 0, 5), QStringLiteral("Aberto"));
+    // The list was searched again over yesterday and today: one more row, the new statement
+    // with its totals.
+    ASSERT_EQ(list->model()->rowCount(), rowsBefore + 1);
+    const QStringList expected{QStringLiteral("Manual"), QStringLiteral("2"), QStringLiteral("1.234,56"),
+                               QStringLiteral("100,00"), QStringLiteral("Aberto")};
+    int matching = 0;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        const QStringList shown{cellText(list, row, 0), cellText(list, row, 2), cellText(list, row, 3),
+                                cellText(list, row, 4), cellText(list, row, 5)};
+        if (shown == expected)
+            ++matching;
+    }
+    EXPECT_EQ(matching, 1);
 
     libExit();
     EXPECT_FALSE(window);
     EXPECT_EQ(dlclose(library), 0);
+}
+
+} // namespace
+
+TEST(EndToEnd, ANewStatementWithTwoLinesIsSavedAndListedWithItsTotals)
+{
+    testsupport::ErpFixture fx;
+    fx.database().setDatabaseName(QString()); // the library's data module takes the name
+    fx.sqlite(QStringLiteral("INSERT INTO tavro__tavro_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '1', 1)"));
+    walkTheManualRoad(fx.connection(), {fx::kEmpresaMatriz, QStringLiteral("98765"), QStringLiteral("10"),
+                                        QStringLiteral("Tarifas bancárias|DEB"), QStringLiteral("20"),
+                                        QStringLiteral("Depósito|CRE")});
+    EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__extrato_bancario"),
+                       QStringLiteral("sequencial_conta_corrente = %1").arg(fx::kContaSemDigito)), 2);
+}
+
+// The same road on the demo database as the host creates it, in the unified chart of
+// accounts, with the demo's own statements of the last days in the list.
+TEST(EndToEnd, TheManualRoadWorksOnTheDemoDatabase)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("demo.db"));
+    db::erp::createDatabase(path, true, QDate::currentDate());
+    auto connection = db::erp::openErpDatabase(path);
+    walkTheManualRoad(*connection, {1, QStringLiteral("67890"), QStringLiteral("10"),
+                                    QStringLiteral("Tarifas bancárias|TAR"), QStringLiteral("20"),
+                                    QStringLiteral("Depósito|DEP")});
 }
