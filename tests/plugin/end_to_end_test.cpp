@@ -5,6 +5,7 @@
 #include "db/database.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/session.h"
+#include "tests/plugin/loaded_library.h"
 #include "tests/support/erp_fixture.h"
 
 #include <QAbstractItemView>
@@ -19,7 +20,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <functional>
 
@@ -105,12 +105,9 @@ struct Road {
 // the list shows the new statement of yesterday with its totals.
 void walkTheManualRoad(db::Connection& connection, const Road& road)
 {
-    void* library = dlopen(EXTRATO_PLUGIN_SO, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto dbSync = reinterpret_cast<void (*)(void*, db::Connection*, void*)>(dlsym(library, "DBSync"));
-    auto exFExtratoBancario = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "Ex_F_ExtratoBancario"));
-    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
-    ASSERT_TRUE(dbSync && exFExtratoBancario && libExit);
+    const LoadedLibrary library;
+    ASSERT_TRUE(library.complete()) << dlerror();
+    const auto [handle, dbSync, exFExtratoBancario, libExit] = library;
     UnexpectedWindows unexpected;
 
     dbSync(nullptr, &connection, nullptr);
@@ -183,7 +180,7 @@ void walkTheManualRoad(db::Connection& connection, const Road& road)
 
     libExit();
     EXPECT_FALSE(window);
-    EXPECT_EQ(dlclose(library), 0);
+    EXPECT_EQ(dlclose(handle), 0);
 }
 
 } // namespace

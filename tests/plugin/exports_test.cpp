@@ -1,6 +1,7 @@
 // The built shared library as the host loads and calls it.
 #include "db/connection.h"
 #include "db/database.h"
+#include "tests/plugin/loaded_library.h"
 #include "tests/support/erp_fixture.h"
 
 #include <QApplication>
@@ -8,7 +9,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QWidget>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -29,12 +29,9 @@ TEST(SharedLibrary, TheHostsCallingOrderWorks)
     fx.database().setDatabaseName(QString()); // the library's data module takes the name
     fx.sqlite(QStringLiteral("INSERT INTO tavro__tavro_session (name, c_value, n_value) VALUES ('*BDE*LANGUAGE', '3', 1)"));
 
-    void* library = dlopen(EXTRATO_PLUGIN_SO, RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    auto dbSync = reinterpret_cast<void (*)(void*, db::Connection*, void*)>(dlsym(library, "DBSync"));
-    auto exFExtratoBancario = reinterpret_cast<void (*)(void*, unsigned char)>(dlsym(library, "Ex_F_ExtratoBancario"));
-    auto libExit = reinterpret_cast<void (*)()>(dlsym(library, "LibExit"));
-    ASSERT_TRUE(dbSync && exFExtratoBancario && libExit);
+    const LoadedLibrary library;
+    ASSERT_TRUE(library.complete()) << dlerror();
+    const auto [handle, dbSync, exFExtratoBancario, libExit] = library;
 
     dbSync(nullptr, &fx.connection(), nullptr);
     EXPECT_EQ(fx.count(QStringLiteral("tavro__tavro_session")), 0);
@@ -45,7 +42,7 @@ TEST(SharedLibrary, TheHostsCallingOrderWorks)
     libExit();
     EXPECT_FALSE(window);
     EXPECT_EQ(db::Database::Find(QStringLiteral("Data_Base")), nullptr);
-    EXPECT_EQ(dlclose(library), 0);
+    EXPECT_EQ(dlclose(handle), 0);
 }
 
 TEST(SharedLibrary, ExportsExactlyTheThreeEntryPoints)

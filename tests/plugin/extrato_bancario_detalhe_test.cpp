@@ -31,6 +31,12 @@ namespace {
 
 QString u(const char* text) { return QString::fromUtf8(text); }
 
+// The lookup dialogs the editor opens, alive for one test as the loaded plug-in keeps them.
+struct LookupGlobals {
+    LookupGlobals() { createLookupGlobals(); }
+    ~LookupGlobals() { destroyLookupGlobals(); }
+};
+
 // The editor over a header query like the list's, as the given database user.
 class EditorSetup {
 protected:
@@ -271,10 +277,7 @@ namespace {
 
 TEST_F(Editor, HistoryLookupFillsTheNewLineWithItsDefaults)
 {
-    struct LookupGlobals {
-        LookupGlobals() { createLookupGlobals(); }
-        ~LookupGlobals() { destroyLookupGlobals(); }
-    } globals;
+    const LookupGlobals globals;
     at(fx::kExtratoAberto);
     ui.onModal([&](QDialog&) {
         editor.b_AdicionaClick();
@@ -301,10 +304,7 @@ TEST_F(Editor, HistoryLookupFillsTheNewLineWithItsDefaults)
 
 TEST_F(Editor, F3AndTheCellButtonOpenTheColumnsLookup)
 {
-    struct LookupGlobals {
-        LookupGlobals() { createLookupGlobals(); }
-        ~LookupGlobals() { destroyLookupGlobals(); }
-    } globals;
+    const LookupGlobals globals;
     at(fx::kExtratoAberto);
     auto openEditor = [&]() -> QLineEdit* {
         editor.focusCell(ItemColumn::Historico);
@@ -364,10 +364,7 @@ TEST_F(Editor, F3AndTheCellButtonOpenTheColumnsLookup)
 
 TEST_F(Editor, AHistoryChosenInTheLookupIsCheckedWhenTheFocusMovesOn)
 {
-    struct LookupGlobals {
-        LookupGlobals() { createLookupGlobals(); }
-        ~LookupGlobals() { destroyLookupGlobals(); }
-    } globals;
+    const LookupGlobals globals;
     at(fx::kExtratoAberto);
     ui.onModal([&](QDialog&) {
         EXPECT_TRUE(editor.Q_Item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {fx::kItemTarifa}));
