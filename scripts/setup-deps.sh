@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the tools need.
 set -euo pipefail
-pkgs=(g++ cmake make pkg-config qt6-base-dev libsqlite3-dev libgtest-dev googletest
-      libbenchmark-dev xvfb poppler-utils ofx clang)
+# binutils: the export test runs nm; fonts: offscreen windows measure and draw real text.
+pkgs=(g++ binutils cmake make pkg-config qt6-base-dev libsqlite3-dev libgtest-dev googletest
+      libbenchmark-dev xvfb poppler-utils ofx clang fonts-dejavu-core)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

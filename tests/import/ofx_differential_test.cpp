@@ -89,8 +89,8 @@ QString twoDecimals(double v) { return QString::asprintf("%.2f", v); }
 TEST(OfxDifferential, AgreesWithLibofxOnWellFormedFiles)
 {
     const QString program = QStandardPaths::findExecutable(QStringLiteral("ofxdump"));
-    if (program.isEmpty())
-        GTEST_SKIP() << "ofxdump (Debian package ofx) is not installed";
+    // A missing tool is a failure, not a skip: scripts/setup-deps.sh installs it.
+    ASSERT_FALSE(program.isEmpty()) << "ofxdump (Debian package ofx) is not installed";
     QTemporaryDir dir;
     for (unsigned seed = 1; seed <= 6; ++seed) {
         const bool xml = seed % 2 == 0;
