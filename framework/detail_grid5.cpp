@@ -149,10 +149,7 @@ TF_DetailGrid5::~TF_DetailGrid5() = default;
 
 QToolButton* TF_DetailGrid5::addToolButton(const QString& name, const fw::Texts& captions,
                                            const fw::Texts& hints, const QIcon& glyph) {
-    QToolButton* button = bar_.addButton(name, glyph, kButtonWidth);
-    siLang_F_DetailGrid5->caption(name, captions);
-    siLang_F_DetailGrid5->hint(name, hints);
-    return button;
+    return bar_.addButton(name, glyph, kButtonWidth, *siLang_F_DetailGrid5, captions, hints);
 }
 
 void TF_DetailGrid5::FormCreate() {
@@ -490,14 +487,6 @@ void TF_DetailGrid5::closeEvent(QCloseEvent* event) {
 }
 
 void TF_DetailGrid5::keyPressEvent(QKeyEvent* event) {
-    // Esc reaches here only when its shortcut did not fire; it still goes through B_Sair.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Sair1->isEnabled())
-            Sair1->trigger();
-        return;
-    }
-    // Enter that a grid let through must not press a default button.
-    if (fw::isEnterKey(*event))
-        return;
-    QDialog::keyPressEvent(event);
+    if (!fw::takeLeftoverKey(*event, *Sair1))
+        QDialog::keyPressEvent(event);
 }

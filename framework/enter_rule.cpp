@@ -3,6 +3,7 @@
 #include "framework/active_control.h"
 #include "framework/data_grid.h"
 
+#include <QAction>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -47,6 +48,15 @@ bool applyEnterRule(QWidget& window, const QKeyEvent& key, EnterRule rule,
         // The control refused to be left; the person stays in it and sees nothing more.
     }
     return true;
+}
+
+bool takeLeftoverKey(const QKeyEvent& key, QAction& close) {
+    if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
+        if (close.isEnabled())
+            close.trigger();
+        return true;
+    }
+    return isEnterKey(key);
 }
 
 } // namespace fw

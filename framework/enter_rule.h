@@ -3,6 +3,7 @@
 // forms with it), and in a plain data grid it moves to the next column.
 #include <functional>
 
+class QAction;
 class QKeyEvent;
 class QWidget;
 
@@ -14,6 +15,11 @@ enum class EnterRule {
 };
 
 bool isEnterKey(const QKeyEvent& key);
+
+// A window's key press that its shortcuts left over: Esc still goes through the window's
+// close action (never straight to reject()), and an Enter a grid let through presses no
+// default button. True when the key is taken.
+bool takeLeftoverKey(const QKeyEvent& key, QAction& close);
 
 // Applies the rule to a key press seen by window; true when the key is swallowed.
 // focusNext moves the focus to the next control in tab order (the window's own

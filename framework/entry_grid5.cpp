@@ -167,10 +167,7 @@ TF_EntryGrid5::~TF_EntryGrid5() {
 
 QToolButton* TF_EntryGrid5::addToolButton(const QString& name, const fw::Texts& captions, const fw::Texts& hints,
                                           QStyle::StandardPixmap glyph) {
-    QToolButton* button = bar_.addButton(name, style()->standardIcon(glyph), kButtonWidth);
-    siLang_F_EntryGrid5->caption(name, captions);
-    siLang_F_EntryGrid5->hint(name, hints);
-    return button;
+    return bar_.addButton(name, style()->standardIcon(glyph), kButtonWidth, *siLang_F_EntryGrid5, captions, hints);
 }
 
 void TF_EntryGrid5::addToolSeparator(const QString& name) {

@@ -44,10 +44,7 @@ TFilter5::TFilter5(QWidget* parent) : QDialog(parent) {
 
 QToolButton* TFilter5::addToolButton(const QString& name, const fw::Texts& captions,
                                      const fw::Texts& hints, const QIcon& glyph) {
-    QToolButton* button = bar_.addButton(name, glyph, kButtonWidth);
-    siLang->caption(name, captions);
-    siLang->hint(name, hints);
-    return button;
+    return bar_.addButton(name, glyph, kButtonWidth, *siLang, captions, hints);
 }
 
 void TFilter5::SpeedButton2Click() {

@@ -29,10 +29,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget* parent) : QDialog(parent) {
 
 QToolButton* TF_Global_Form5::addToolButton(const QString& name, const fw::Texts& captions,
                                             const fw::Texts& hints, const QIcon& glyph, int width) {
-    QToolButton* button = bar_.addButton(name, glyph, width);
-    siLang->caption(name, captions);
-    siLang->hint(name, hints);
-    return button;
+    return bar_.addButton(name, glyph, width, *siLang, captions, hints);
 }
 
 QToolButton* TF_Global_Form5::addToolButton(const QString& name, const fw::Texts& captions,

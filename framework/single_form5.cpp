@@ -88,14 +88,7 @@ void TF_Single_Form5::showEvent(QShowEvent* event) {
 
 void TF_Single_Form5::keyPressEvent(QKeyEvent* event) {
     // Esc reaches here only when its shortcut did not fire (e.g. the window is not the
-    // active one); it must still go through B_Sair, never straight to reject().
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (Sair1->isEnabled())
-            Sair1->trigger();
-        return;
-    }
-    // Enter that a grid let through must not press a default button.
-    if (fw::isEnterKey(*event))
-        return;
-    TF_Global_Form5::keyPressEvent(event);
+    // active one).
+    if (!fw::takeLeftoverKey(*event, *Sair1))
+        TF_Global_Form5::keyPressEvent(event);
 }

@@ -1,5 +1,7 @@
 #include "framework/tool_bar.h"
 
+#include "framework/language.h"
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -55,6 +57,14 @@ ToolBarPanel buildToolBar(QWidget* window) {
     column->addWidget(bar.Bevel_Panel);
     bar.Panel_ToolBar->setFixedHeight(5 + toolButtonHeight() + 3);
     return bar;
+}
+
+QToolButton* ToolBarPanel::addButton(const QString& name, const QIcon& glyph, int width, TranslationTable& table,
+                                     const Texts& captions, const Texts& hints) {
+    QToolButton* button = addButton(name, glyph, width);
+    table.caption(name, captions);
+    table.hint(name, hints);
+    return button;
 }
 
 QToolButton* ToolBarPanel::addButton(const QString& name, const QIcon& glyph, int width) {

@@ -12,6 +12,9 @@ class QWidget;
 
 namespace fw {
 
+class TranslationTable;
+struct Texts;
+
 struct ToolBarPanel {
     QFrame* Panel_ToolBar = nullptr;
     QFrame* Panel_TopToolBar = nullptr;
@@ -21,6 +24,9 @@ struct ToolBarPanel {
 
     // Appends a button at the right of the existing ones.
     QToolButton* addButton(const QString& name, const QIcon& glyph, int width);
+    // The same, with its caption and hint per language entered in the window's table.
+    QToolButton* addButton(const QString& name, const QIcon& glyph, int width, TranslationTable& table,
+                           const Texts& captions, const Texts& hints);
 };
 
 // Builds the strip as a child of window; the caller puts Panel_ToolBar in its layout.

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -129,6 +130,19 @@ void LookupDialog::reopen() {
     model_->reset();
     Query.Open();
     showRows();
+}
+
+void LookupDialog::search(const Filter& filter) {
+    Query.Close();
+    replaceFilter(Query.SQL(), filter.line);
+    Query.ParamByName(kSearchParam).AsString(filter.value);
+    reopen();
+}
+
+void LookupDialog::showEvent(QShowEvent* event) {
+    TF_Global_Form5::showEvent(event);
+    if (!event->spontaneous())
+        fw::guarded([this] { FormShow(); });
 }
 
 void LookupDialog::showRows() {

@@ -22,6 +22,8 @@ enum pgStyle { pgSingle, pgWordSearch };
 
 namespace lookup {
 
+struct Filter;
+
 constexpr int kModalOk = 1;
 constexpr int kModalCancel = 2;
 
@@ -52,8 +54,13 @@ public:
     QVariant valueOfColumn(int column);
     // Field name of a grid column.
     QString fieldOfGridColumn(int column) const;
+    // Runs each time the dialog is shown (not on the window system's own shows).
+    virtual void FormShow() {}
 
 protected:
+    void showEvent(QShowEvent* event) override;
+    // Reopens Query with the search panel's filter line and value.
+    void search(const Filter& filter);
     // Reopens Query under the hourglass and shows its rows; ROWID columns hidden when
     // hideRowid is set.
     void reopen();
@@ -69,6 +76,12 @@ public:
     ~WaitCursor();
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Closes the query however an opening of the dialog ends.
+struct CloseAfter {
+    db::Query& query;
+    ~CloseAfter() { query.Close(); }
 };
 
 // A text shown the same in every language.

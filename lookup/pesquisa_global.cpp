@@ -13,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -125,10 +124,4 @@ void TF_PesquisaGlobal::FormShow() {
         Word_Search->setFocus();
     else
         DBGrid1->setFocus();
-}
-
-void TF_PesquisaGlobal::showEvent(QShowEvent* event) {
-    LookupDialog::showEvent(event);
-    if (!event->spontaneous())
-        fw::guarded([this] { FormShow(); });
 }

@@ -34,15 +34,12 @@ public:
     QPushButton* B_Pesquisa;
 
     virtual void B_PesquisaClick();
-    virtual void FormShow();
+    void FormShow() override;
     void Pesquisar1Click() override { B_PesquisaClick(); }
     void DBGrid1TitleClick(int column) override;
 
     // The parameter's value for a search text in the current mode.
     QString searchValue(const QString& text) const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     QStringList callerSql_;  // the statement as the caller prepared it

@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
 TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : LookupDialog(parent) {
@@ -37,21 +36,13 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2(QWidget* parent) : LookupDialog(parent) {
     layout->addWidget(DBGrid1, 1);
 
     PopupMenu2 = new QMenu(this);
-    Localizar1 = new QAction(QStringLiteral("Localizar"), this);
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Localizar1->setShortcutContext(Qt::WidgetShortcut);
-    PopupMenu2->addAction(Localizar1);
-    Word_Search->addAction(Localizar1);
+    Localizar1 = lookup::addSearchAction(Word_Search, PopupMenu2);
     fw::onTriggered(Localizar1, this, &TF_PesquisaGlobal2::Localizar1Click);
 }
 
 QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int DefaultField,
                                   int DefaultOperator, pgStyle Style) {
-    struct CloseAfter {
-        db::Query& query;
-        ~CloseAfter() { query.Close(); }
-    } closeAfter{Query};
+    lookup::CloseAfter closeAfter{Query};
     Query.Close();
     Query.SQL() = lookup::wrapStatement(SQL);
     reopen();
@@ -71,12 +62,7 @@ QVariant TF_PesquisaGlobal2::Open(const QString& SQL, int ResultField, int Defau
 }
 
 void TF_PesquisaGlobal2::B_PesquisaClick() {
-    lookup::WaitCursor wait;
-    const lookup::Filter filter = panel_.filter();
-    Query.Close();
-    lookup::replaceFilter(Query.SQL(), filter.line);
-    Query.ParamByName(lookup::kSearchParam).AsString(filter.value);
-    reopen();
+    search(panel_.filter());
     if (!Query.IsEmpty())
         Query.First();
 }
@@ -89,10 +75,4 @@ void TF_PesquisaGlobal2::Localizar1Click() {
 void TF_PesquisaGlobal2::FormShow() {
     if (Word_Search->isVisibleTo(this) && Word_Search->isEnabled())
         Word_Search->setFocus();
-}
-
-void TF_PesquisaGlobal2::showEvent(QShowEvent* event) {
-    LookupDialog::showEvent(event);
-    if (!event->spontaneous())
-        fw::guarded([this] { FormShow(); });
 }

@@ -28,11 +28,8 @@ public:
 
     virtual void B_PesquisaClick();
     virtual void Localizar1Click();
-    virtual void FormShow();
+    void FormShow() override;
     void Pesquisar1Click() override { B_PesquisaClick(); }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     lookup::SearchPanel panel_;

@@ -10,19 +10,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QRadioButton>
-#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace {
-
-// Closes the query however the opening ends.
-struct CloseAfter {
-    db::Query& query;
-    ~CloseAfter() { query.Close(); }
-};
-
-} // namespace
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : LookupDialog(parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
@@ -52,12 +41,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : LookupDialog(parent) {
 
     PopupMenu2 = new QMenu(this);
     PopupMenu2->setObjectName(QStringLiteral("PopupMenu2"));
-    Localizar1 = new QAction(QStringLiteral("Localizar"), this);
-    Localizar1->setObjectName(QStringLiteral("Localizar1"));
-    Localizar1->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
-    Localizar1->setShortcutContext(Qt::WidgetShortcut);
-    PopupMenu2->addAction(Localizar1);
-    Word_Search->addAction(Localizar1);
+    Localizar1 = lookup::addSearchAction(Word_Search, PopupMenu2);
     Word_Search->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(Word_Search, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu2->popup(Word_Search->mapToGlobal(at)); });
@@ -68,7 +52,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget* parent) : LookupDialog(parent) {
 
 QVariant TF_PesquisaGlobal5::Open(const QString& SQL, int ResultField, int DefaultField,
                                   int DefaultOperator, pgStyle Style, const QString& OrderField) {
-    CloseAfter closeAfter{Query};
+    lookup::CloseAfter closeAfter{Query};
     Query.Close();
     Query.SQL() = lookup::wrapStatement(SQL, OrderField);
     reopen();
@@ -97,12 +81,7 @@ lookup::Predicate TF_PesquisaGlobal5::Predicado(const QString& operador, const Q
 }
 
 void TF_PesquisaGlobal5::B_LocalizaClick() {
-    lookup::WaitCursor wait;
-    const lookup::Filter filter = panel_.filter();
-    Query.Close();
-    lookup::replaceFilter(Query.SQL(), filter.line);
-    Query.ParamByName(lookup::kSearchParam).AsString(filter.value);
-    reopen();
+    search(panel_.filter());
     if (Query.RecordCount() == 1)
         B_OKClick();
     else if (Query.RecordCount() >= 2)
@@ -127,10 +106,4 @@ void TF_PesquisaGlobal5::FormShow() {
     } else {
         DBGrid1->setFocus();
     }
-}
-
-void TF_PesquisaGlobal5::showEvent(QShowEvent* event) {
-    LookupDialog::showEvent(event);
-    if (!event->spontaneous())
-        fw::guarded([this] { FormShow(); });
 }

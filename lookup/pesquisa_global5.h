@@ -36,11 +36,8 @@ public:
     virtual void B_LocalizaClick();
     virtual void Localizar1Click();
     virtual void Word_SearchChange();
-    virtual void FormShow();
+    void FormShow() override;
     void Pesquisar1Click() override { B_LocalizaClick(); }
-
-protected:
-    void showEvent(QShowEvent* event) override;
 
 private:
     lookup::SearchPanel panel_;

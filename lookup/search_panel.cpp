@@ -1,11 +1,13 @@
 #include "lookup/search_panel.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QRadioButton>
 
 namespace lookup {
@@ -72,6 +74,16 @@ SearchPanel buildSearchPanel(QWidget* parent, const QStringList& operators) {
     p.layout->addLayout(modes, 2, 0, 1, 3);
     p.layout->setColumnStretch(2, 1);
     return p;
+}
+
+QAction* addSearchAction(QLineEdit* searchText, QMenu* menu) {
+    auto* action = new QAction(QStringLiteral("Localizar"), menu);
+    action->setObjectName(QStringLiteral("Localizar1"));
+    action->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+    action->setShortcutContext(Qt::WidgetShortcut);
+    menu->addAction(action);
+    searchText->addAction(action);
+    return action;
 }
 
 } // namespace lookup

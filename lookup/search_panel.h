@@ -5,7 +5,9 @@
 
 #include <QStringList>
 
+class QAction;
 class QComboBox;
+class QMenu;
 class QFrame;
 class QGridLayout;
 class QLineEdit;
@@ -33,5 +35,8 @@ QStringList operatorsStartsFirst();   // "Iniciado", "Finalizado", "Contendo", "
 QStringList operatorsContainsFirst(); // "Contendo", "Iniciado", "Finalizado", "=", ...
 
 SearchPanel buildSearchPanel(QWidget* parent, const QStringList& operators);
+
+// "Localizar" (Localizar1): Enter in the search text runs it; also the entry of the menu.
+QAction* addSearchAction(QLineEdit* searchText, QMenu* menu);
 
 } // namespace lookup

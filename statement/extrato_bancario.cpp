@@ -61,39 +61,26 @@ bool leftForAnotherControl(const QEvent* event)
     return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
 }
 
-// Runs the account field's exit handling also when the focus leaves it by mouse or Tab, and
-// turns F3 into a click on the lookup button.
-class AccountFieldEvents : public QObject {
+// Runs a field's exit handling also when the focus leaves it by mouse or Tab; F3 in it, when
+// given, runs its lookup.
+class FieldEvents : public QObject {
 public:
-    AccountFieldEvents(TF_ExtratoBancario* window) : QObject(window), window_(window) {}
+    FieldEvents(QObject* parent, std::function<void()> onLeave, std::function<void()> onF3 = {})
+        : QObject(parent), onLeave_(std::move(onLeave)), onF3_(std::move(onF3)) {}
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (leftForAnotherControl(event))
-            fw::guarded([this] { window_->Edit_ContaExit(); });
-        else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
-            fw::guarded([this] { window_->b_ContaClick(); });
+            fw::guarded(onLeave_);
+        else if (onF3_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F3) {
+            fw::guarded(onF3_);
             return true;
         }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    TF_ExtratoBancario* window_;
-};
-
-// Runs an action when the focus leaves a field for another control (mouse, Tab).
-class LeaveEvents : public QObject {
-public:
-    LeaveEvents(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (leftForAnotherControl(event))
-            fw::guarded(action_);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> action_;
+    std::function<void()> onLeave_;
+    std::function<void()> onF3_;
 };
 
 QLabel* dashLabel(const QString& name, QWidget* parent)
@@ -214,14 +201,14 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
 
     connect(Edit_Conta, &QLineEdit::textChanged, this, [this] { fw::guarded([this] { Edit_ContaChange(); }); });
     fw::setExitCheck(Edit_Conta, [this] { Edit_ContaExit(); });
-    Edit_Conta->installEventFilter(new AccountFieldEvents(this));
+    Edit_Conta->installEventFilter(new FieldEvents(this, [this] { Edit_ContaExit(); }, [this] { b_ContaClick(); }));
     // Leaving the last day searches, unless the search itself is what makes the field be left.
     const auto searchOnLeaving = [this] {
         if (!searching_)
             B_LocalizaClick();
     };
     fw::setExitCheck(AdrockDateTimeEdit2, searchOnLeaving);
-    AdrockDateTimeEdit2->installEventFilter(new LeaveEvents(this, searchOnLeaving));
+    AdrockDateTimeEdit2->installEventFilter(new FieldEvents(this, searchOnLeaving));
     // The company query's current row is the chosen company, for the windows that read it.
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] {
         const QVariant empresa = CodigoEmpresa();
@@ -349,10 +336,10 @@ void TF_ExtratoBancario::Edit_ContaExit()
                            QStringLiteral("NUMERO_CONTA"), numero,
                            QStringLiteral("codigo_empresa = '%1'").arg(empresa.toString()));
             // An inactive account is counted but cannot be chosen: it is not found.
-            if (!Sequencial_Conta_Corrente.isNull() && !activeAccount(Sequencial_Conta_Corrente))
+            if (!Sequencial_Conta_Corrente.isNull() && !openAccount(Sequencial_Conta_Corrente))
                 Sequencial_Conta_Corrente = QVariant();
             if (!Sequencial_Conta_Corrente.isNull()) {
-                showAccount(Sequencial_Conta_Corrente);
+                showAccount();
                 B_Novo->setEnabled(!NO_Insert);
             } else {
                 fw::showError(QStringLiteral("Conta não encontrada! Por favor, verifique!"));
@@ -402,32 +389,30 @@ void TF_ExtratoBancario::b_ContaClick()
 
     Sequencial_Conta_Corrente = chave;
     v_conta_duplicada = false;
-    showAccount(chave);
+    openAccount(chave);
+    showAccount();
     Edit_Conta->setText(Q_Conta.FieldByName(QStringLiteral("numero_conta"))->AsString());
     PesquisarConta = false;
     B_Novo->setEnabled(!NO_Insert);
     Novo1->setEnabled(B_Novo->isEnabled());
 }
 
-void TF_ExtratoBancario::showAccount(const QVariant& key)
+bool TF_ExtratoBancario::openAccount(const QVariant& key)
 {
     Q_Conta.Close();
     Q_Conta.ParamByName(QStringLiteral("sequencial_conta_corrente")).AsFloat(key.toDouble());
     Q_Conta.Open();
+    return !Q_Conta.IsEmpty();
+}
+
+void TF_ExtratoBancario::showAccount()
+{
     auto text = [this](const char* field) { return Q_Conta.FieldByName(QString::fromLatin1(field))->AsString(); };
     L_ContaCorrente->setText(text("nome_conta"));
     L_Banco->setText(text("codigo_banco"));
     L_BancoDescricao->setText(text("nome_banco"));
     L_Agencia->setText(text("codigo_agencia"));
     L_AgenciaDescricao->setText(text("Nome_agencia"));
-}
-
-bool TF_ExtratoBancario::activeAccount(const QVariant& key)
-{
-    Q_Conta.Close();
-    Q_Conta.ParamByName(QStringLiteral("sequencial_conta_corrente")).AsFloat(key.toDouble());
-    Q_Conta.Open();
-    return !Q_Conta.IsEmpty();
 }
 
 void TF_ExtratoBancario::forgetAccount()

@@ -71,8 +71,9 @@ public:
 private:
     void forgetAccount();
     // Opens Q_Conta on the key: true when it is an active account (the query holds only those).
-    bool activeAccount(const QVariant& key);
-    void showAccount(const QVariant& key);
+    bool openAccount(const QVariant& key);
+    // The open Q_Conta's account in the five labels.
+    void showAccount();
     void setImportButton(const QString& caption, bool enabled);
     bool accountShown() const;
     bool checkingAccount_ = false;

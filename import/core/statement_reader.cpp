@@ -72,17 +72,8 @@ const OpeningTotals &StatementReader::readTotals()
 {
     if (scanned_)
         return totals_;
-    rewind();
     OpeningTotals totals;
-    LineReader lines(*device_);
-    std::string_view line;
-    bool oversized = false;
-    while (lines.next(line, oversized)) {
-        if (oversized || qsizetype(line.size()) != lineLength_)
-            throw StructureError(lines.lineNumber(), oversized ? -1 : qint64(line.size()),
-                                 lineLength_);
-        scanLine(FixedRecord(line, lines.lineNumber()), totals);
-    }
+    forEachLine([&](const FixedRecord &line) { scanLine(line, totals); });
     totals_ = totals;
     scanned_ = true;
     return totals_;
@@ -91,21 +82,28 @@ const OpeningTotals &StatementReader::readTotals()
 void StatementReader::readRecords(const RecordSink &sink)
 {
     readTotals();
-    rewind();
     StagedLine record;
     record.saldo_inicial = totals_.saldo_inicial;
     record.total_debito = totals_.total_debito;
     record.total_credito = totals_.total_credito;
+    // The file was checked by the first pass; a change since then is still refused.
+    forEachLine([&](const FixedRecord &line) {
+        if (readLine(line, period_, record))
+            sink(record);
+    });
+}
+
+void StatementReader::forEachLine(const std::function<void(const FixedRecord &)> &visit)
+{
+    rewind();
     LineReader lines(*device_);
     std::string_view line;
     bool oversized = false;
     while (lines.next(line, oversized)) {
-        // The file was checked by the first pass; a change since then is still refused.
         if (oversized || qsizetype(line.size()) != lineLength_)
             throw StructureError(lines.lineNumber(), oversized ? -1 : qint64(line.size()),
                                  lineLength_);
-        if (readLine(FixedRecord(line, lines.lineNumber()), period_, record))
-            sink(record);
+        visit(FixedRecord(line, lines.lineNumber()));
     }
 }
 

@@ -58,6 +58,8 @@ protected:
 private:
     void attach(QIODevice &device, std::unique_ptr<QIODevice> owned);
     void rewind();
+    // Every line of the file from the start, each checked for the layout's length.
+    void forEachLine(const std::function<void(const FixedRecord &)> &visit);
 
     int lineLength_;
     Period period_;

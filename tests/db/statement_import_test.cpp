@@ -153,6 +153,19 @@ const QStringList kQContaCorrente{
     u"   AND (tavro.so_numero(a.codigo_agencia||c.numero_conta||nvl(c.digito,'00')) = :agencia_conta OR"_s,
     u"        tavro.so_numero(a.codigo_agencia||NVL(a.digito,0)||c.numero_conta||nvl(c.digito,'00')) = :agencia_conta)"_s};
 
+// The review window's totals of the staged lines; run with and without lines.
+const QStringList kTotal{
+    u"select sum(tabela.Debito)total_debito"_s,
+    u",      sum(tabela.Credito)total_credito"_s,
+    u",      tabela.qtde_lancamento"_s,
+    u"from ( select decode(tipo,'D',Valor,0) Debito"_s,
+    u"       ,      decode(tipo,'C',Valor,0) Credito"_s,
+    u"       ,      count(1)over()qtde_lancamento"_s,
+    u"         from tavro_fin.temp_extrato_bancario"_s,
+    u"     )tabela"_s,
+    u"group by tabela.qtde_lancamento"_s,
+};
+
 std::vector<Case> cases() {
     std::vector<Case> c;
 
@@ -515,15 +528,7 @@ std::vector<Case> cases() {
                      EXPECT_EQ(f.count(u"tavro_fin__temp_extrato_bancario"_s, u"historico = 'ESTORNO'"_s), 2);
                      EXPECT_EQ(f.count(u"tavro_fin__temp_extrato_bancario"_s, u"historico = 'ESTORNO' AND valor IN (11, 12)"_s), 2);
                  }});
-    c.push_back({"Q_Total", {u"select sum(tabela.Debito)total_debito"_s,
-                  u",      sum(tabela.Credito)total_credito"_s,
-                  u",      tabela.qtde_lancamento"_s,
-                  u"from ( select decode(tipo,'D',Valor,0) Debito"_s,
-                  u"       ,      decode(tipo,'C',Valor,0) Credito"_s,
-                  u"       ,      count(1)over()qtde_lancamento"_s,
-                  u"         from tavro_fin.temp_extrato_bancario"_s,
-                  u"     )tabela"_s,
-                  u"group by tabela.qtde_lancamento"_s}, {}, Run::Open,
+    c.push_back({"Q_Total", kTotal, {}, Run::Open,
                  [](ErpFixture& f) {
                      stage(f, {{1, 1234, "5", 12345, "6", "2026-03-02", 5.5, "D", "A", "1"},
                                {1, 1234, "5", 12345, "6", "2026-03-02", 10, "D", "A", "2"},
@@ -535,15 +540,7 @@ std::vector<Case> cases() {
                      ASSERT_EQ(rows.size(), 1u);
                      expectRow(rows[0], {{"TOTAL_DEBITO", 15.5}, {"TOTAL_CREDITO", 100.25}, {"QTDE_LANCAMENTO", 4}});
                  }});
-    c.push_back({"Q_Total_SemLinhas", {u"select sum(tabela.Debito)total_debito"_s,
-                  u",      sum(tabela.Credito)total_credito"_s,
-                  u",      tabela.qtde_lancamento"_s,
-                  u"from ( select decode(tipo,'D',Valor,0) Debito"_s,
-                  u"       ,      decode(tipo,'C',Valor,0) Credito"_s,
-                  u"       ,      count(1)over()qtde_lancamento"_s,
-                  u"         from tavro_fin.temp_extrato_bancario"_s,
-                  u"     )tabela"_s,
-                  u"group by tabela.qtde_lancamento"_s}, {}, Run::Open, nullptr,
+    c.push_back({"Q_Total_SemLinhas", kTotal, {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
     c.push_back({"ValidaExtratoImportado_LimpaInconsistencias", {u" BEGIN  "_s,
                   u" DELETE FROM tavro_fin.temp_erro_extrato_bancario; "_s,

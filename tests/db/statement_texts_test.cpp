@@ -48,6 +48,38 @@ void setEmpresa(ErpFixture& f, double empresa) {
     f.connection().Execute(kSetEmpresa.join(u'\n'), p);
 }
 
+// The lines of one statement for its conference listing; run for a statement and for none.
+const QStringList kExtratoLista{
+    u"select /*prg #6420*/ ext.*"_s,
+    u"  from("_s,
+    u"        select i.id_extrato_bancario_item,"_s,
+    u"               i.id_extrato_bancario,"_s,
+    u"               i.codigo_historico_bancario,"_s,
+    u"               h.descricao descricao_hist_bancario,"_s,
+    u"               i.documento,"_s,
+    u"               i.valor,"_s,
+    u"               i.id_movimento_gerado,"_s,
+    u"               i.codigo_especie_movimento,"_s,
+    u"               i.codigo_objeto_custo,"_s,
+    u"               o.descricao descricao_objetocusto,"_s,
+    u"               i.codigo_empenho,"_s,
+    u"               e.descricao descricao_empenho,"_s,
+    u"               em.compensacao"_s,
+    u"          from tavro_ger.empenho               e,"_s,
+    u"               tavro_ger.objeto_custo          o, "_s,
+    u"               tavro_fin.historico_bancario    h,"_s,
+    u"               tavro_fin.especie_movimento     em,"_s,
+    u"               tavro_fin.extrato_bancario_item i"_s,
+    u"         where e.codigo_empenho(+)            = i.codigo_empenho"_s,
+    u"           and o.codigo_objeto_custo(+)       = i.codigo_objeto_custo"_s,
+    u"           and h.codigo_historico_bancario(+) = i.codigo_historico_bancario"_s,
+    u"           and em.codigo_especie_movimento    = i.codigo_especie_movimento"_s,
+    u"           and i.id_extrato_bancario          = :id_extrato_bancario"_s,
+    u"        order by i.id_extrato_bancario,"_s,
+    u"                 i.id_extrato_bancario_item"_s,
+    u"      ) ext"_s,
+};
+
 // ---- the cases ------------------------------------------------------------------------------
 
 std::vector<Case> cases() {
@@ -409,34 +441,7 @@ std::vector<Case> cases() {
                      EXPECT_TRUE(q.IsEmpty());
                      EXPECT_NE(q.FindField(u"VALOR_CREDITO"_s), nullptr);
                  }});
-    c.push_back({"Q_ExtratoBancario_Lista", {u"select /*prg #6420*/ ext.*"_s,
-                  u"  from("_s,
-                  u"        select i.id_extrato_bancario_item,"_s,
-                  u"               i.id_extrato_bancario,"_s,
-                  u"               i.codigo_historico_bancario,"_s,
-                  u"               h.descricao descricao_hist_bancario,"_s,
-                  u"               i.documento,"_s,
-                  u"               i.valor,"_s,
-                  u"               i.id_movimento_gerado,"_s,
-                  u"               i.codigo_especie_movimento,"_s,
-                  u"               i.codigo_objeto_custo,"_s,
-                  u"               o.descricao descricao_objetocusto,"_s,
-                  u"               i.codigo_empenho,"_s,
-                  u"               e.descricao descricao_empenho,"_s,
-                  u"               em.compensacao"_s,
-                  u"          from tavro_ger.empenho               e,"_s,
-                  u"               tavro_ger.objeto_custo          o, "_s,
-                  u"               tavro_fin.historico_bancario    h,"_s,
-                  u"               tavro_fin.especie_movimento     em,"_s,
-                  u"               tavro_fin.extrato_bancario_item i"_s,
-                  u"         where e.codigo_empenho(+)            = i.codigo_empenho"_s,
-                  u"           and o.codigo_objeto_custo(+)       = i.codigo_objeto_custo"_s,
-                  u"           and h.codigo_historico_bancario(+) = i.codigo_historico_bancario"_s,
-                  u"           and em.codigo_especie_movimento    = i.codigo_especie_movimento"_s,
-                  u"           and i.id_extrato_bancario          = :id_extrato_bancario"_s,
-                  u"        order by i.id_extrato_bancario,"_s,
-                  u"                 i.id_extrato_bancario_item"_s,
-                  u"      ) ext"_s}, {F("id_extrato_bancario", 9001)}, Run::Open, nullptr,
+    c.push_back({"Q_ExtratoBancario_Lista", kExtratoLista, {F("id_extrato_bancario", 9001)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
                      ASSERT_EQ(rows.size(), 3u) << "a line without a movement kind is not listed";
@@ -450,34 +455,7 @@ std::vector<Case> cases() {
                                          {"descricao_objetocusto", u"CENTRO ADMINISTRATIVO"_s},
                                          {"codigo_especie_movimento", u"DEB"_s}});
                  }});
-    c.push_back({"Q_ExtratoBancario_Lista_SemExtrato", {u"select /*prg #6420*/ ext.*"_s,
-                  u"  from("_s,
-                  u"        select i.id_extrato_bancario_item,"_s,
-                  u"               i.id_extrato_bancario,"_s,
-                  u"               i.codigo_historico_bancario,"_s,
-                  u"               h.descricao descricao_hist_bancario,"_s,
-                  u"               i.documento,"_s,
-                  u"               i.valor,"_s,
-                  u"               i.id_movimento_gerado,"_s,
-                  u"               i.codigo_especie_movimento,"_s,
-                  u"               i.codigo_objeto_custo,"_s,
-                  u"               o.descricao descricao_objetocusto,"_s,
-                  u"               i.codigo_empenho,"_s,
-                  u"               e.descricao descricao_empenho,"_s,
-                  u"               em.compensacao"_s,
-                  u"          from tavro_ger.empenho               e,"_s,
-                  u"               tavro_ger.objeto_custo          o, "_s,
-                  u"               tavro_fin.historico_bancario    h,"_s,
-                  u"               tavro_fin.especie_movimento     em,"_s,
-                  u"               tavro_fin.extrato_bancario_item i"_s,
-                  u"         where e.codigo_empenho(+)            = i.codigo_empenho"_s,
-                  u"           and o.codigo_objeto_custo(+)       = i.codigo_objeto_custo"_s,
-                  u"           and h.codigo_historico_bancario(+) = i.codigo_historico_bancario"_s,
-                  u"           and em.codigo_especie_movimento    = i.codigo_especie_movimento"_s,
-                  u"           and i.id_extrato_bancario          = :id_extrato_bancario"_s,
-                  u"        order by i.id_extrato_bancario,"_s,
-                  u"                 i.id_extrato_bancario_item"_s,
-                  u"      ) ext"_s}, {F("id_extrato_bancario", 0)}, Run::Open, nullptr,
+    c.push_back({"Q_ExtratoBancario_Lista_SemExtrato", kExtratoLista, {F("id_extrato_bancario", 0)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
     c.push_back({"Edit_ContaExit_ContaDuplicada", statement::quantidadeContasSql(),
                  {S("CONTA", u"12345"_s), F("CODIGO_EMPRESA", 1)}, Run::Open, nullptr,

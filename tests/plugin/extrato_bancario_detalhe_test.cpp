@@ -10,6 +10,7 @@
 #include "lookup/pesquisa_global5.h"
 #include "plugin/tavro_routines.h"
 #include "statement/extrato_bancario_detalhe.h"
+#include "statement/extrato_bancario_sql.h"
 #include "tests/framework/window_helpers.h"
 #include "tests/support/erp_fixture.h"
 
@@ -53,27 +54,8 @@ protected:
             QStringLiteral("   AND EX.SEQUENCIAL_CONTA_CORRENTE = 100"),
             QStringLiteral(" ORDER BY EX.DATA_MOVIMENTO"),
         };
-        updates.InsertSQL() = QStringList{
-            QStringLiteral("insert into TAVRO_FIN.EXTRATO_BANCARIO"),
-            QStringLiteral("  (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, "),
-            QStringLiteral("   DATA_MOVIMENTO, SITUACAO, ORIGEM, DATA_CONCILIACAO, "),
-            QStringLiteral("USUARIO_CONCILIACAO)"),
-            QStringLiteral("values"),
-            QStringLiteral("  (:ID_EXTRATO_BANCARIO, :SEQUENCIAL_CONTA_CORRENTE, "),
-            QStringLiteral("   TRUNC(:DATA_MOVIMENTO), :SITUACAO, :ORIGEM, :DATA_CONCILIACAO, "),
-            QStringLiteral(":USUARIO_CONCILIACAO)"),
-        };
-        updates.ModifySQL() = QStringList{
-            QStringLiteral("update TAVRO_FIN.EXTRATO_BANCARIO"),
-            QStringLiteral("set"),
-            QStringLiteral("  SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE,"),
-            QStringLiteral("  SITUACAO = :SITUACAO,"),
-            QStringLiteral("  ORIGEM = :ORIGEM,"),
-            QStringLiteral("  DATA_CONCILIACAO = :DATA_CONCILIACAO,"),
-            QStringLiteral("  USUARIO_CONCILIACAO = :USUARIO_CONCILIACAO"),
-            QStringLiteral("where"),
-            QStringLiteral("  ID_EXTRATO_BANCARIO = :OLD_ID_EXTRATO_BANCARIO"),
-        };
+        updates.InsertSQL() = statement::extratoInsertSql();
+        updates.ModifySQL() = statement::extratoModifySql();
         header.setCachedUpdates(true);
         header.setUpdateObject(&updates);
         header.OnNewRecord = [](db::Query& q) {
