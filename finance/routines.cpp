@@ -1,5 +1,8 @@
 #include "finance/routines.h"
 
+#include "finance/routines_sql.h"
+#include "finance/session_sql.h"
+
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
@@ -16,7 +19,7 @@ const QString kDatabase = QStringLiteral("Data_Base");
 QDateTime DataHoraServidor()
 {
     db::Query q(kDatabase);
-    q.SQL() << QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL");
+    q.SQL() = finance::serverTimeSql();
     q.Open();
     return q.FieldByName(QStringLiteral("Data"))->AsDateTime();
 }
@@ -24,7 +27,7 @@ QDateTime DataHoraServidor()
 QVariant EmpresaAtual()
 {
     db::Query q(kDatabase);
-    q.SQL() << QStringLiteral("select TAVRO.PKG_TAVRO.Get_Empresa EMPRESA from dual");
+    q.SQL() = finance::currentCompanySql();
     q.Open();
     return QVariant(int(q.FieldByName(QStringLiteral("EMPRESA"))->AsInteger()));
 }
@@ -32,7 +35,7 @@ QVariant EmpresaAtual()
 QString UsuarioBanco()
 {
     db::Query q(kDatabase);
-    q.SQL() << QStringLiteral("select user \"USER\" from dual");
+    q.SQL() = finance::databaseUserSql();
     q.Open();
     return q.FieldByName(QStringLiteral("USER"))->AsString();
 }
@@ -42,7 +45,7 @@ QString NomeRazaoEmpresa(double empresa)
     if (empresa <= 0)
         return QStringLiteral("<Todas>");
     db::Query q(kDatabase);
-    q.SQL() << QStringLiteral("select RAZAO_SOCIAL NOME from TAVRO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa");
+    q.SQL() = finance::companyNameSql();
     q.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
     q.Open();
     return q.FieldByName(QStringLiteral("NOME"))->AsString().toUpper();
@@ -53,8 +56,7 @@ QByteArray LogotipoEmpresa()
     // Reports print without a logo rather than fail.
     try {
         db::Query q(kDatabase);
-        q.SQL() << QStringLiteral("SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA")
-                << QStringLiteral(" WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA");
+        q.SQL() = finance::companyLogoSql();
         q.Open();
         if (q.IsEmpty())
             return QByteArray();
@@ -72,7 +74,7 @@ double ProximoSequencial(const QString& sequenceName)
     const QString name = sequenceName.trimmed();
     try {
         db::Query q(kDatabase);
-        q.SQL() << QStringLiteral("SELECT ") + name + QStringLiteral(".NEXTVAL SEQUENCIAL FROM DUAL");
+        q.SQL() = finance::nextValueSql(name);
         q.Open();
         return q.FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
     } catch (...) {
@@ -84,10 +86,7 @@ QVariant BuscaCampo(const QString& table, const QString& resultColumn, const QSt
                     const QVariant& key, const QString& condition)
 {
     db::Query q(QStringLiteral("data_base"));
-    q.SQL() << QStringLiteral("SELECT ") + resultColumn + QStringLiteral(" FROM ") + table
-                   + QStringLiteral(" WHERE ") + keyColumn + QStringLiteral(" = :1");
-    if (!condition.isEmpty())
-        q.SQL() << QStringLiteral("AND (") + condition + QStringLiteral(")");
+    q.SQL() = finance::fieldLookupSql(table, resultColumn, keyColumn, condition);
     q.ParamByName(QStringLiteral("1")).AsString(db::values::toText(key));
     q.Open();
     if (q.IsEmpty())
@@ -98,7 +97,7 @@ QVariant BuscaCampo(const QString& table, const QString& resultColumn, const QSt
 QVariant ValorConfig(const QString& column)
 {
     db::Query q(QStringLiteral("data_base"));
-    q.SQL() << QStringLiteral("SELECT ") + column + QStringLiteral(" FROM TAVRO.CONFIG_TAVRO");
+    q.SQL() = finance::configValueSql(column);
     q.Open();
     if (q.IsEmpty())
         return QVariant();
@@ -107,7 +106,7 @@ QVariant ValorConfig(const QString& column)
 
 void InsereClausulaIn(int chave, const QVariant& value)
 {
-    enum class Column { Numero, Data, Caracter };
+    using Column = finance::ClauseInColumn;
     Column column;
     switch (value.isNull() ? QMetaType::UnknownType : value.typeId()) {
     case QMetaType::Short:
@@ -115,40 +114,34 @@ void InsereClausulaIn(int chave, const QVariant& value)
     case QMetaType::UChar:
     case QMetaType::Float:
     case QMetaType::Double:
-        column = Column::Numero;
+        column = Column::Number;
         break;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
-        column = Column::Data;
+        column = Column::Date;
         break;
     case QMetaType::QString:
-        column = Column::Caracter;
+        column = Column::Text;
         break;
     default: // null, 64-bit integers, booleans and anything else
         throw db::Error(QStringLiteral("Tipo de dado inválido!"));
     }
 
     db::Query q(kDatabase);
-    q.SQL() << QStringLiteral("INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , ");
-    switch (column) {
-    case Column::Numero: q.SQL() << QStringLiteral("NUMERO ) "); break;
-    case Column::Data: q.SQL() << QStringLiteral("DATA )"); break;
-    case Column::Caracter: q.SQL() << QStringLiteral("CARACTER ) "); break;
-    }
-    q.SQL() << QStringLiteral("VALUES ( :CHAVE , :DADOS )");
+    q.SQL() = finance::clauseInInsertSql(column);
     q.ParamByName(QStringLiteral("CHAVE")).AsInteger(chave);
     // The server would convert the text back by its session formats; binding the typed
     // value stores the same number or date without depending on those formats.
     db::Param& dados = q.ParamByName(QStringLiteral("DADOS"));
     switch (column) {
-    case Column::Numero: dados.AsFloat(value.toDouble()); break;
-    case Column::Data:
+    case Column::Number: dados.AsFloat(value.toDouble()); break;
+    case Column::Date:
         if (value.typeId() == QMetaType::QDate)
             dados.AsDate(value.toDate());
         else
             dados.AsDateTime(value.toDateTime());
         break;
-    case Column::Caracter: dados.AsString(value.toString()); break;
+    case Column::Text: dados.AsString(value.toString()); break;
     }
     q.ExecSQL();
 }
@@ -156,7 +149,7 @@ void InsereClausulaIn(int chave, const QVariant& value)
 void ExcluiClausulaIn(int chave)
 {
     db::Query q(kDatabase);
-    q.SQL() << QStringLiteral("DELETE TAVRO.CLAUSULA_IN WHERE CHAVE = :Chave");
+    q.SQL() = finance::clauseInDeleteSql();
     q.ParamByName(QStringLiteral("Chave")).AsInteger(chave);
     q.ExecSQL();
 }
@@ -166,7 +159,7 @@ QString ParametrosSessao()
     const QString marker = QStringLiteral("*BDE*");
     QStringList lines;
     db::Query q(kDatabase);
-    q.SQL() << QStringLiteral("select * from tavro.tavro_session where name like '*BDE*%' order by n_value");
+    q.SQL() = finance::sessionParametersSql();
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
         QString name = q.FieldByName(QStringLiteral("name"))->AsString();
@@ -174,8 +167,7 @@ QString ParametrosSessao()
         lines << name + QLatin1Char('=') + q.FieldByName(QStringLiteral("c_value"))->AsString();
     }
     q.Close();
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("delete tavro.tavro_session where name like '*BDE*%'");
+    q.SQL() = finance::sessionParametersDeleteSql();
     q.ExecSQL();
     return lines.join(QLatin1Char('\n'));
 }

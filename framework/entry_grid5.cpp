@@ -7,6 +7,7 @@
 #include "framework/enter_rule.h"
 #include "framework/failure.h"
 #include "framework/key_preview.h"
+#include "framework/user_rights.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,31 +19,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace fw {
-
-namespace {
-const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-} // namespace
-
-void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString& direction) {
-    const bool hasWhere = sql.join(QLatin1Char('\n')).contains(kWhereMarker);
-    for (qsizetype i = sql.size() - 1; i >= 0; --i) {
-        if (sql[i].contains(kOrderByMarker)) {
-            sql.erase(sql.begin() + i, sql.end());
-            break;
-        }
-    }
-    if (!hasWhere) sql << kWhereMarker;
-    QString quoted = fieldName;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    QString orderBy = QStringLiteral("ORDER BY \"%1\"").arg(quoted);
-    if (!direction.isEmpty()) orderBy += QLatin1Char(' ') + direction;
-    sql << kOrderByMarker << orderBy;
-}
-
-} // namespace fw
 
 namespace {
 
@@ -204,16 +180,10 @@ void TF_EntryGrid5::FormShow() {
     Q_Criterio_Filtro2->Close();
     Q_Criterio_Filtro2->Open();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    {
-        db::Query rights(QStringLiteral("Data_Base"));
-        rights.SQL() << "SELECT NVL(tavro.pkg_tavro.get_NO_INSERT,0) NO_INSERT, "
-                        "NVL(tavro.pkg_tavro.get_NO_UPDATE,0) NO_UPDATE, "
-                        "NVL(tavro.pkg_tavro.get_NO_DELETE,0) NO_DELETE from DUAL";
-        rights.Open();
-        NO_Insert = rights.FieldByName(QStringLiteral("NO_INSERT"))->AsInteger() == 1;
-        NO_Update = rights.FieldByName(QStringLiteral("NO_UPDATE"))->AsInteger() == 1;
-        NO_Delete = rights.FieldByName(QStringLiteral("NO_DELETE"))->AsInteger() == 1;
-    }
+    const fw::UserRights rights = fw::readUserRights();
+    NO_Insert = rights.noInsert;
+    NO_Update = rights.noUpdate;
+    NO_Delete = rights.noDelete;
     MainTable->Open();
     Ativa_Desativa_Botoes();
 }

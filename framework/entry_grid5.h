@@ -8,6 +8,7 @@
 // set Grid, and override the handlers they extend (calling the base one).
 #include "db/query.h"
 #include "db/update_sql.h"
+#include "framework/grid_sql.h"
 #include "framework/language.h"
 #include "framework/tool_bar.h"
 
@@ -24,11 +25,6 @@ class QToolButton;
 
 namespace fw {
 class DatasetModel;
-
-// Cuts the statement from its last "/* Clausula ORDER BY */" line on, adds the WHERE marker
-// line when the statement has none, then the ORDER BY marker and "ORDER BY \"field\"" with
-// the direction when one is given.
-void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString& direction = QString());
 } // namespace fw
 
 class TF_EntryGrid5 : public QDialog {

@@ -3,6 +3,7 @@
 #include "db/erp/session.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "finance/session_sql.h"
 #include "framework/component_texts.h"
 #include "framework/language.h"
 
@@ -57,19 +58,17 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
                                        "(EXTRATO_ROLE_PASSWORD ou extrato.ini)."));
 
     db::Query q(&database);
-    q.SQL() << QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY ") + password;
+    q.SQL() = finance::setRoleSql(password);
     q.ExecSQL();
 
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;");
+    q.SQL() = finance::setNlsParametersSql();
     q.ExecSQL();
 
     bool ok = false;
     double empresa = database.ParamValue(QStringLiteral("DEFAULT COMPANY")).toDouble(&ok);
     if (!ok)
         empresa = 1;
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+    q.SQL() = finance::setCompanySql();
     q.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
     q.ExecSQL();
 }
@@ -77,7 +76,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
 void TDataModule_Library::SetEmpresa(double empresa)
 {
     db::Query q(&Database1);
-    q.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+    q.SQL() = finance::setCompanySql();
     q.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
     q.ExecSQL();
 }

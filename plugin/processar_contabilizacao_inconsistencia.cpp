@@ -3,6 +3,7 @@
 #include "db/values.h"
 #include "framework/dataset_model.h"
 #include "framework/display_format.h"
+#include "finance/error_sql.h"
 #include "finance/routines.h"
 
 #include <QHeaderView>
@@ -39,9 +40,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     // Its printed report arrives with the report engine.
     B_Imprime->setEnabled(false);
 
-    Q_Inconsistencia.SQL() << QStringLiteral("select i.*,") << QStringLiteral(" substr(i.descricao_erro, 1, 250) descricao")
-                           << QStringLiteral(" from tavro_fis.inconsistencia_contabilizacao i")
-                           << QStringLiteral("order by i.data,") << QStringLiteral(" i.especie") << QStringLiteral(" ");
+    Q_Inconsistencia.SQL() = finance::accountingInconsistenciesSql();
 
     model_ = new fw::DatasetModel(&Q_Inconsistencia, this);
     model_->setReadOnly(true);
