@@ -9,6 +9,7 @@
 #include "lookup/pesquisa_global5.h"
 #include "plugin/datamodule_library.h"
 #include "finance/routines.h"
+#include "finance/session_sql.h"
 #include "statement/extrato_bancario.h"
 #include "statement/extrato_bancario_detalhe.h"
 #include "tests/plugin/plugin_session.h"
@@ -78,7 +79,7 @@ TEST_F(ExtratoBancario, CompanyBoxListsAccessibleCompaniesWithFinanceParametersA
 {
     for (const auto& [empresa, shown] : {std::pair{fx::kEmpresaFilial, fx::kEmpresaFilial}, std::pair{fx::kEmpresaSemParametros, 0}}) {
         db::Query set(QStringLiteral("Data_Base"));
-        set.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+        set.SQL() = finance::setCompanySql();
         set.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
         set.ExecSQL();
         window->FormShow();

@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "finance/routines.h"
+#include "finance/session_sql.h"
 #include "framework/enable_controls.h"
 #include "framework/record_changed.h"
 #include "tests/support/erp_fixture.h"
@@ -36,7 +37,7 @@ QString errorText(const std::function<void()>& action)
 void setCompany(int empresa)
 {
     db::Query q;
-    q.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+    q.SQL() = finance::setCompanySql();
     q.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
     q.ExecSQL();
 }
