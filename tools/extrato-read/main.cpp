@@ -94,7 +94,7 @@ struct Options {
     QString layout;
     QString file;
     import::Period period;
-    QString ofxFormat;
+    QString ofxAccountMask;
     int ofxMemoEnd = 0;
     bool periodGiven = false;
 };
@@ -134,7 +134,7 @@ Options parseArgs(const QStringList &args)
             o.period.end = parseDate(value());
             to = true;
         } else if (a == u"--ofx-format") {
-            o.ofxFormat = value();
+            o.ofxAccountMask = value();
         } else if (a == u"--ofx-memo-end") {
             bool ok = false;
             o.ofxMemoEnd = value().toInt(&ok);
@@ -204,7 +204,7 @@ void printOfx(const Options &o)
 {
     import::TQZOFXReader reader;
     reader.setOFXFile(o.file);
-    if (!reader.Process(o.ofxFormat, o.ofxMemoEnd)) {
+    if (!reader.Process(o.ofxAccountMask, o.ofxMemoEnd)) {
         throw import::ReadError(QFile::exists(o.file)
                                     ? QStringLiteral("O arquivo %1 não tem a linha <OFX>.").arg(o.file)
                                     : QStringLiteral("Arquivo não encontrado: %1").arg(o.file));
