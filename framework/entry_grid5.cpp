@@ -22,8 +22,8 @@
 namespace fw {
 
 namespace {
-const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+constexpr QLatin1String kWhereMarker{"/* Clausula WHERE */"};
+constexpr QLatin1String kOrderByMarker{"/* Clausula ORDER BY */"};
 } // namespace
 
 void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString& direction) {
@@ -86,7 +86,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     B_Pesquisa_Principal = addToolButton(QStringLiteral("B_Pesquisa_Principal"), {"&Pesquisa", "", ""},
                                          {"Localiza um registro", "", ""}, QStyle::SP_FileDialogContentsView);
     B_Pesquisa_Principal->hide();
-    B_Filtro = addToolButton(QStringLiteral("B_Filtro"), {"&Filtro", "&Filtro", "&Filter"}, {"Filtra os dados", "", ""},
+    // English "&Find" and "&Filter" would share Alt+F.
+    B_Filtro = addToolButton(QStringLiteral("B_Filtro"), {"&Filtro", "&Filtro", "Fi&lter"}, {"Filtra os dados", "", ""},
                              QStyle::SP_FileDialogListView);
     addToolSeparator(QStringLiteral("Template_Separator2"));
     B_Print = addToolButton(QStringLiteral("B_Print"), {"&Imprime", "&Imprime", "&Print"},
@@ -112,7 +113,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     Exclui1 = addMenuItem(QStringLiteral("Exclui1"), {"&Exclui", "&Borra", "&Delete"},
                           QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    Filtro1 = addMenuItem(QStringLiteral("Filtro1"), {"&Filtro", "&Filtro", "&Filter"},
+    Filtro1 = addMenuItem(QStringLiteral("Filtro1"), {"&Filtro", "&Filtro", "Fi&lter"},
                           QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
     Filtro1->setEnabled(false);
     Imprime1 = addMenuItem(QStringLiteral("Imprime1"), {"&Imprime", "&Imprime", "&Print"},

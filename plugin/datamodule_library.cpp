@@ -4,6 +4,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "framework/component_texts.h"
+#include "framework/key_names.h"
 #include "framework/language.h"
 
 #include <QCoreApplication>
@@ -35,6 +36,8 @@ TDataModule_Library::~TDataModule_Library()
 
 void TDataModule_Library::DataModuleCreate()
 {
+    // First, so the component-text file, asked before it, may still rename a key.
+    fw::installKeyNames(this);
     cxLocalizer = fw::installComponentTexts(fw::componentTextsPath(), this);
 }
 
