@@ -3,14 +3,15 @@
 #include "framework/cell_editor.h"
 #include "framework/data_grid.h"
 #include "framework/dataset_model.h"
+#include "framework/enable_controls.h"
 #include "framework/date_edit.h"
 #include "framework/failure.h"
 #include "framework/interaction.h"
 #include "framework/record_changed.h"
 #include "lookup/globals.h"
 #include "lookup/pesquisa_global5.h"
-#include "plugin/tavro_routines.h"
-#include "statement/extrato_bancario_detalhe_sql.h"
+#include "finance/routines.h"
+#include "finance/extrato_bancario_detalhe_sql.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,6 +38,12 @@ namespace {
 
 QString str(const char* text) { return QString::fromUtf8(text); }
 int colOf(ItemColumn c) { return int(c); }
+
+fw::MessageKind messageKind(const statement::Refusal& refusal)
+{
+    return refusal.kind == statement::RefusalKind::Warning ? fw::MessageKind::Warning
+                                                           : fw::MessageKind::Error;
+}
 
 void paintMenuColour(QWidget* w, bool menu)
 {
@@ -455,7 +462,7 @@ void TF_ExtratoBancarioDetalhe::FormShow()
     Q_Item.Open();
     setDateEditable(MainTable && MainTable->State() == db::Query::State::Insert);
     showHeader();
-    HabilitaControles(this, true);
+    fw::HabilitaControles(this, true);
     setDateEditable(MainTable && MainTable->State() == db::Query::State::Insert);
     if (viewMode_) {
         B_Grava->setEnabled(false);
@@ -497,7 +504,7 @@ void TF_ExtratoBancarioDetalhe::setEmpenhoCaption()
 
 void TF_ExtratoBancarioDetalhe::resetAfterClose()
 {
-    HabilitaControles(this, true);
+    fw::HabilitaControles(this, true);
     AdrockDBRadioGroup1->setEnabled(false);
     for (QAction* a : {Grava1, Adiciona1, Modifica1, Exclui1})
         a->setEnabled(true);
@@ -757,7 +764,7 @@ void TF_ExtratoBancarioDetalhe::Q_ItemNewRecord()
 
 void TF_ExtratoBancarioDetalhe::refuse(const statement::Refusal& refusal)
 {
-    fw::Interaction::current().message(refusal.kind, refusal.text, {fw::Button::Ok});
+    fw::Interaction::current().message(messageKind(refusal), refusal.text, {fw::Button::Ok});
     if (refusal.focus)
         focusCell(*refusal.focus);
     fw::Abort();
@@ -769,7 +776,7 @@ void TF_ExtratoBancarioDetalhe::Q_ItemBeforePost()
     if (!refusal)
         return;
     if (refusal->modifyLine) {
-        fw::Interaction::current().message(refusal->kind, refusal->text, {fw::Button::Ok});
+        fw::Interaction::current().message(messageKind(*refusal), refusal->text, {fw::Button::Ok});
         // The modify-line action: saves the header and keeps the line in edit, unless an
         // automatic line's history has another movement kind, which it refuses first.
         if (automaticLineChangesKind())

@@ -2,13 +2,9 @@
 // Free routines that every window uses for the same few questions to the database. Each one
 // builds its own query on "Data_Base", runs it and frees it before returning, also on failure.
 #include <QDateTime>
-#include <QImage>
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
-
-class QWidget;
-
-namespace db { class Query; }
 
 // The server's clock: the time of record for defaults and checks.
 QDateTime DataHoraServidor();
@@ -18,8 +14,9 @@ QVariant EmpresaAtual();
 QString UsuarioBanco();
 // "<Todas>" for 0 or less; else the company's legal name in upper case (empty when unknown).
 QString NomeRazaoEmpresa(double empresa);
-// The current company's logo; a null image when there is none or anything fails.
-QImage LogotipoEmpresa();
+// The current company's logo as stored (the image file's bytes); empty when there is none or
+// anything fails. Reports decode it.
+QByteArray LogotipoEmpresa();
 // Next value of a sequence named by the program's own constants ("SCHEMA.SEQ").
 // Any failure becomes "Sequence <name> não existe!".
 double ProximoSequencial(const QString& sequenceName);
@@ -34,9 +31,4 @@ void InsereClausulaIn(int chave, const QVariant& value);
 void ExcluiClausulaIn(int chave);
 // The host's "*BDE*" session rows as "NAME=VALUE" lines in n_value order; consumes them.
 QString ParametrosSessao();
-// Makes the editors under a container editable or not (edit boxes read-only, other editors,
-// buttons and grids disabled), depth first; containers and labels stay as they are.
-void HabilitaControles(QWidget* container, bool enable);
-// Whether the current record of a query holds changes not yet posted.
-bool RegistroAlterado(db::Query* query);
 QVariant Iif(const QVariant& condition, const QVariant& whenTrue, const QVariant& whenFalse);
