@@ -76,6 +76,16 @@ QVariant CellLineEdit::value() const {
     return parseNumberText(text());
 }
 
+bool CellLineEdit::event(QEvent* event) {
+    // Esc belongs to the cell (it drops what was typed), not to the window's close entry.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+        && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return true;
+    }
+    return QLineEdit::event(event);
+}
+
 void CellLineEdit::keyPressEvent(QKeyEvent* event) {
     // Whatever the keyboard's layout says, the decimal key of a Brazilian amount is ",".
     if (kind_ == CellKind::Number && event->text() == QLatin1String(".")) {
@@ -186,14 +196,18 @@ bool CellDelegate::eventFilter(QObject* watched, QEvent* event) {
                 grid->selectNextColumn();
         }
         return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
     case Qt::Key_Up:
     case Qt::Key_Down:
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
-        if (!plainKey(*key))
+        // Moving between cells and lines, never changing the value. Tab goes on to the next
+        // cell without opening its editor, so a refusal of the cell being left keeps the
+        // person there with nothing else open.
+        if (!plainKey(*key) && key->key() != Qt::Key_Backtab && key->key() != Qt::Key_Tab)
             break;
         if (QAbstractItemView* view = viewOf(editor)) {
-            // Moving between lines, never changing the value.
             QKeyEvent forwarded(key->type(), key->key(), key->modifiers(), key->text());
             finishEditing(editor);
             QCoreApplication::sendEvent(view, &forwarded);

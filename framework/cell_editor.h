@@ -24,6 +24,7 @@ public:
     QVariant value() const;
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
