@@ -20,10 +20,12 @@
 #   sql TEXT               run the text on the database with erp-db (output kept for expect)
 #   expect REGEX           the last sql output has a line matching the Perl regex
 #   expectwin TITLE        a window with that title is shown now
+#   quit                   ask the host to end (SIGTERM: it closes its windows as a person would)
+#   ended                  wait (up to 15 s) until the host has ended
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
-  sed -n '2,26p' "$0" | sed 's/^# \{0,1\}//'
+  sed -n '2,28p' "$0" | sed 's/^# \{0,1\}//'
   exit 2
 fi
 road=$1
@@ -96,6 +98,11 @@ while IFS= read -r line || [ -n "$line" ]; do
       for _ in $(seq 150); do [ -z "$(window "$rest")" ] && break; sleep 0.1; done
       [ -z "$(window "$rest")" ] || fail "window \"$rest\" still shown" ;;
     expectwin) [ -n "$(window "$rest")" ] || fail "no window \"$rest\"" ;;
+    quit) kill -TERM "$host" ;;
+    ended)
+      for _ in $(seq 150); do kill -0 "$host" 2>/dev/null || break; sleep 0.1; done
+      ! kill -0 "$host" 2>/dev/null || fail "the host is still running"
+      host="" ;;
     focus)
       id=$(window "$rest"); [ -n "$id" ] || fail "no window \"$rest\""
       xdotool windowfocus --sync "$id" ;;
