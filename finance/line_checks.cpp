@@ -279,12 +279,20 @@ std::optional<Refusal> checkBeforePost(db::Query& item, const LineContext& conte
         return r;
     }
     const QVariant historico = field(item, "CODIGO_HISTORICO_BANCARIO").AsVariant();
+    // The statement's lines are read back through their history and movement kind: a line
+    // naming either that does not exist would be stored and never shown again.
+    const HistorySettings settings = readHistory(historico);
+    if (!settings.exists)
+        return error(str("Histórico Bancário inexistente !"), ItemColumn::Historico);
+    if (BuscaCampo(QStringLiteral("TAVRO_FIN.ESPECIE_MOVIMENTO"), QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"),
+                   QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"), field(item, "CODIGO_ESPECIE_MOVIMENTO").AsString())
+            .isNull())
+        return error(str("Espécie de Movimento inexistente !"), ItemColumn::Especie);
     if (field(item, "ORIGEM").AsString() == QLatin1String("A") && especieDifereHistorico(item, historico))
         return error(str("Quando a Origem foi Automático, Só é pemitido alterar o Histórico para o mesmo "
                          "tipo de Espécie do Histórico anterior. Verifique!"));
 
     const bool hasEmpenho = !isEmpty(field(item, "CODIGO_EMPENHO"));
-    const HistorySettings settings = readHistory(historico);
     if (isOne(settings.gerarMovimentoBancario) && hasEmpenho) {
         const QVariant permite = BuscaCampo(QStringLiteral("tavro_ger.empenho"),
                                             QStringLiteral("permite_movimento_bancario"),

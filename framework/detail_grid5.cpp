@@ -61,7 +61,7 @@ bool editing(const db::Query* table) {
 
 db::Query& required(db::Query* table) {
     if (!table)
-        throw std::logic_error("TF_DetailGrid5: no main table");
+        throw std::logic_error("Janela de detalhe aberta sem o registro principal.");
     return *table;
 }
 

@@ -62,7 +62,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     B_Pesquisa_Principal = addToolButton(QStringLiteral("B_Pesquisa_Principal"), {"&Pesquisa", "", ""},
                                          {"Localiza um registro", "", ""}, QStyle::SP_FileDialogContentsView);
     B_Pesquisa_Principal->hide();
-    B_Filtro = addToolButton(QStringLiteral("B_Filtro"), {"&Filtro", "&Filtro", "&Filter"}, {"Filtra os dados", "", ""},
+    // English "&Find" and "&Filter" would share Alt+F.
+    B_Filtro = addToolButton(QStringLiteral("B_Filtro"), {"&Filtro", "&Filtro", "Fi&lter"}, {"Filtra os dados", "", ""},
                              QStyle::SP_FileDialogListView);
     addToolSeparator(QStringLiteral("Template_Separator2"));
     B_Print = addToolButton(QStringLiteral("B_Print"), {"&Imprime", "&Imprime", "&Print"},
@@ -88,7 +89,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     Exclui1 = addMenuItem(QStringLiteral("Exclui1"), {"&Exclui", "&Borra", "&Delete"},
                           QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    Filtro1 = addMenuItem(QStringLiteral("Filtro1"), {"&Filtro", "&Filtro", "&Filter"},
+    Filtro1 = addMenuItem(QStringLiteral("Filtro1"), {"&Filtro", "&Filtro", "Fi&lter"},
                           QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
     Filtro1->setEnabled(false);
     Imprime1 = addMenuItem(QStringLiteral("Imprime1"), {"&Imprime", "&Imprime", "&Print"},

@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "finance/session_sql.h"
 #include "framework/component_texts.h"
+#include "framework/key_names.h"
 #include "framework/language.h"
 
 #include <QCoreApplication>
@@ -36,6 +37,8 @@ TDataModule_Library::~TDataModule_Library()
 
 void TDataModule_Library::DataModuleCreate()
 {
+    // First, so the component-text file, asked before it, may still rename a key.
+    fw::installKeyNames(this);
     cxLocalizer = fw::installComponentTexts(fw::componentTextsPath(), this);
 }
 

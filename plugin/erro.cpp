@@ -23,7 +23,7 @@ TF_Erro* F_Erro = nullptr;
 
 namespace {
 
-const QString kAccountingMarker = QStringLiteral("CTB_ONLINE");
+constexpr QLatin1String kAccountingMarker{"CTB_ONLINE"};
 
 QPixmap backgroundArtwork(const QSize& size)
 {

@@ -41,7 +41,7 @@ QDateTime localClock()
 void Load()
 {
     if (!QApplication::instance())
-        throw db::Error(QStringLiteral("The host must create its QApplication before loading the plug-in."));
+        throw db::Error(QStringLiteral("O aplicativo deve criar o seu QApplication antes de carregar o plug-in."));
     if (DataModule_Library)
         return;
     fw::FailureHandler = nullptr;
@@ -54,9 +54,9 @@ void Load()
 void DBSync(db::Connection* handle)
 {
     if (!handle)
-        throw db::Error(QStringLiteral("DBSync: the host passed no open connection."));
+        throw db::Error(QStringLiteral("DBSync: nenhuma conexão aberta foi passada."));
     if (!DataModule_Library || !F_Erro)
-        throw db::Error(QStringLiteral("DBSync: the plug-in is not loaded."));
+        throw db::Error(QStringLiteral("DBSync: o plug-in não está carregado."));
 
     fw::FailureHandler = [](const std::exception& failure) {
         if (F_Erro)
@@ -80,6 +80,11 @@ void DBSync(db::Connection* handle)
     if (!ok)
         language = fw::Portuguese;
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(language);
+
+    // A statement window kept open (modeless) had its queries closed with the old
+    // connection: it shows again what its fields ask for.
+    if (F_ExtratoBancario)
+        fw::guarded([] { F_ExtratoBancario->refreshList(); });
 }
 
 void Ex_F_ExtratoBancario(bool modal)
