@@ -140,9 +140,8 @@ bool Connection::needsSavepoint(const sql::CompiledUnit& unit) {
 Result Connection::Execute(const QString& oracleText) { return Execute(oracleText, Params()); }
 
 Result Connection::Execute(const QString& oracleText, const Params& params) {
-    sql::CompiledUnit& unit = engine_->compile(oracleText);
-    const sql::Translation& translation = unit.translation;
-    const QStringList& names = translation.paramNames;
+    sql::CompiledUnit& untyped = engine_->compile(oracleText);
+    const QStringList& names = untyped.translation.paramNames;
 
     // Params built from this very text share the cached name list: match by position.
     const bool positional = params.Count() == names.size()
@@ -150,6 +149,16 @@ Result Connection::Execute(const QString& oracleText, const Params& params) {
     auto paramAt = [&](int i) -> const Param* {
         return positional ? &params[i] : params.FindParam(names[i]);
     };
+    // Every name the text uses is bound, and the binds' types choose the translation.
+    std::string types(size_t(names.size()), 'U');
+    for (int i = 0; i < int(names.size()); ++i) {
+        const Param* p = paramAt(i);
+        if (!p || !p->Bound())
+            throw Error(QStringLiteral("ORA-01008: not all variables bound (:%1)").arg(names[i]), firstLine(oracleText));
+        types[size_t(i)] = paramTypeLetter(*p);
+    }
+    sql::CompiledUnit& unit = engine_->variant(untyped, oracleText, types);
+    const sql::Translation& translation = unit.translation;
 
     // A server function that runs statements from inside a step must not overwrite the
     // texts still bound to the outer statement.
