@@ -3,7 +3,9 @@
 // SQLite statements with Oracle's meaning, once per text, and keeps them prepared.
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -38,6 +40,7 @@ Translation translate(const QString& oracleText, Catalog* catalog = nullptr);
 struct CompiledUnit {
     Translation translation;
     std::vector<sqlite3_stmt*> statements; // one per step; nullptr for Commit/Rollback
+    int writeFlags = -1; // what the statements write, as the connection found out (-1: not yet)
 };
 
 class Engine {
@@ -62,6 +65,8 @@ public:
     // Seconds added to the machine clock for SYSDATE (tests move the server clock).
     void setClockOffsetSeconds(qint64 seconds);
     qint64 clockOffsetSeconds() const;
+    // The last value each sequence gave this session, by its SQLite name.
+    const std::map<std::string, long long>& sequenceValues() const;
 
 private:
     struct State;
