@@ -116,4 +116,6 @@ void Engine::setClockOffsetSeconds(qint64 seconds) { state_->session.clockOffset
 
 qint64 Engine::clockOffsetSeconds() const { return state_->session.clockOffsetSeconds; }
 
+const std::map<std::string, long long>& Engine::sequenceValues() const { return state_->session.currval; }
+
 } // namespace db::sql

@@ -3,6 +3,7 @@
 // SQLite statements with Oracle's meaning, once per text, and keeps them prepared.
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,6 +50,7 @@ struct CompiledUnit {
     std::string paramTypes;                // what the translation was made for
     // The same text made for other parameter types; held by the unit made for none.
     std::vector<std::unique_ptr<CompiledUnit>> variants;
+    int writeFlags = -1; // what the statements write, as the connection found out (-1: not yet)
 };
 
 class Engine {
@@ -76,6 +78,8 @@ public:
     // Seconds added to the machine clock for SYSDATE (tests move the server clock).
     void setClockOffsetSeconds(qint64 seconds);
     qint64 clockOffsetSeconds() const;
+    // The last value each sequence gave this session, by its SQLite name.
+    const std::map<std::string, long long>& sequenceValues() const;
 
 private:
     struct State;
