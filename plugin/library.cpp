@@ -8,7 +8,7 @@
 #include "lookup/globals.h"
 #include "plugin/datamodule_library.h"
 #include "plugin/erro.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 #include "db/values.h"
 #include "framework/dataset_model.h"
 #include "framework/display_format.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 
 #include <QHeaderView>
 #include <QLabel>

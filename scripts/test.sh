@@ -2,6 +2,7 @@
 # Builds everything and runs the whole test suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/check-layers.sh
 werror=${EXTRATO_WERROR:-OFF}
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DEXTRATO_WERROR="$werror"
 cmake --build build -j"$(nproc)"

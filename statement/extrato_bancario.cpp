@@ -10,9 +10,9 @@
 #include "lookup/globals.h"
 #include "lookup/pesquisa_global5.h"
 #include "lookup/statement_wrapper.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario_detalhe.h"
-#include "statement/extrato_bancario_sql.h"
+#include "finance/extrato_bancario_sql.h"
 
 #include <QComboBox>
 #include <QFocusEvent>

@@ -2,13 +2,14 @@
 
 #include "framework/data_grid.h"
 #include "framework/dataset_model.h"
+#include "framework/enable_controls.h"
 #include "framework/date_edit.h"
 #include "framework/failure.h"
 #include "framework/interaction.h"
 #include "lookup/globals.h"
 #include "lookup/pesquisa_global5.h"
-#include "plugin/tavro_routines.h"
-#include "statement/extrato_bancario_detalhe_sql.h"
+#include "finance/routines.h"
+#include "finance/extrato_bancario_detalhe_sql.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -34,6 +35,12 @@ namespace {
 
 QString str(const char* text) { return QString::fromUtf8(text); }
 int colOf(ItemColumn c) { return int(c); }
+
+fw::MessageKind messageKind(const statement::Refusal& refusal)
+{
+    return refusal.kind == statement::RefusalKind::Warning ? fw::MessageKind::Warning
+                                                           : fw::MessageKind::Error;
+}
 
 void paintMenuColour(QWidget* w, bool menu)
 {
@@ -451,7 +458,7 @@ void TF_ExtratoBancarioDetalhe::FormShow()
     Q_Item.Open();
     showHeader();
     setDateEditable(MainTable && MainTable->State() == db::Query::State::Insert);
-    HabilitaControles(this, true);
+    fw::HabilitaControles(this, true);
     setDateEditable(MainTable && MainTable->State() == db::Query::State::Insert);
     if (viewMode_) {
         B_Grava->setEnabled(false);
@@ -482,7 +489,7 @@ void TF_ExtratoBancarioDetalhe::setEmpenhoCaption()
 
 void TF_ExtratoBancarioDetalhe::resetAfterClose()
 {
-    HabilitaControles(this, true);
+    fw::HabilitaControles(this, true);
     AdrockDBRadioGroup1->setEnabled(false);
     for (QAction* a : {Grava1, Adiciona1, Modifica1, Exclui1})
         a->setEnabled(true);
@@ -643,7 +650,7 @@ void TF_ExtratoBancarioDetalhe::Q_ItemNewRecord()
 
 void TF_ExtratoBancarioDetalhe::refuse(const statement::Refusal& refusal)
 {
-    fw::Interaction::current().message(refusal.kind, refusal.text, {fw::Button::Ok});
+    fw::Interaction::current().message(messageKind(refusal), refusal.text, {fw::Button::Ok});
     if (refusal.focus)
         focusCell(*refusal.focus);
     fw::Abort();
@@ -655,7 +662,7 @@ void TF_ExtratoBancarioDetalhe::Q_ItemBeforePost()
     if (!refusal)
         return;
     if (refusal->modifyLine) {
-        fw::Interaction::current().message(refusal->kind, refusal->text, {fw::Button::Ok});
+        fw::Interaction::current().message(messageKind(*refusal), refusal->text, {fw::Button::Ok});
         // The modify-line action: saves the header and keeps the line in edit, unless an
         // automatic line's history has another movement kind, which it refuses first.
         if (automaticLineChangesKind())

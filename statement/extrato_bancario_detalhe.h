@@ -4,7 +4,7 @@
 #include "db/query.h"
 #include "db/update_sql.h"
 #include "framework/detail_grid5.h"
-#include "statement/line_checks.h"
+#include "finance/line_checks.h"
 
 #include <QVariant>
 #include <functional>

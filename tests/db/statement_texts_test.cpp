@@ -5,8 +5,8 @@
 #include "tests/db/statement_case.h"
 
 #include "db/database.h"
-#include "statement/extrato_bancario_detalhe_sql.h"
-#include "statement/extrato_bancario_sql.h"
+#include "finance/extrato_bancario_detalhe_sql.h"
+#include "finance/extrato_bancario_sql.h"
 
 using namespace Qt::StringLiterals;
 

@@ -8,7 +8,7 @@
 #include "lookup/lookup_dialog.h"
 #include "lookup/pesquisa_global5.h"
 #include "plugin/datamodule_library.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario.h"
 #include "statement/extrato_bancario_detalhe.h"
 #include "tests/plugin/plugin_session.h"

@@ -12,9 +12,9 @@
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
+#include "finance/extrato_bancario_sql.h"
 #include "finance/statement_import.h"
 #include "import/core/read_error.h"
-#include "statement/extrato_bancario_sql.h"
 #include "tools/common/json_line.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
-#include "statement/line_checks.h"
+#include "finance/line_checks.h"
 
 #include "db/query.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 
 namespace statement {
 
@@ -34,12 +34,12 @@ std::optional<QVariant> costObjectRow(db::Query& item, const LineContext& contex
 
 Refusal warning(const char* text, ItemColumn focus)
 {
-    return Refusal{fw::MessageKind::Warning, str(text), focus, true, false};
+    return Refusal{RefusalKind::Warning, str(text), focus, true, false};
 }
 
 Refusal error(const QString& text, std::optional<ItemColumn> focus = std::nullopt)
 {
-    return Refusal{fw::MessageKind::Error, text, focus, focus.has_value(), false};
+    return Refusal{RefusalKind::Error, text, focus, focus.has_value(), false};
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "statement/extrato_bancario_detalhe_sql.h"
+#include "finance/extrato_bancario_detalhe_sql.h"
 
 namespace statement {
 

@@ -1,20 +1,11 @@
-#include "plugin/tavro_routines.h"
-#include "framework/record_changed.h"
+#include "finance/routines.h"
 
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
 #include "db/values.h"
 
-#include <QAbstractButton>
-#include <QAbstractItemView>
-#include <QAbstractSpinBox>
-#include <QComboBox>
-#include <QLineEdit>
 #include <QMetaType>
-#include <QPlainTextEdit>
-#include <QTextEdit>
-#include <QWidget>
 
 namespace {
 
@@ -57,7 +48,7 @@ QString NomeRazaoEmpresa(double empresa)
     return q.FieldByName(QStringLiteral("NOME"))->AsString().toUpper();
 }
 
-QImage LogotipoEmpresa()
+QByteArray LogotipoEmpresa()
 {
     // Reports print without a logo rather than fail.
     try {
@@ -66,13 +57,13 @@ QImage LogotipoEmpresa()
                 << QStringLiteral(" WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA");
         q.Open();
         if (q.IsEmpty())
-            return QImage();
+            return QByteArray();
         db::Field* logo = q.FieldByName(QStringLiteral("LOGOTIPO"));
         if (logo->IsNull())
-            return QImage();
-        return QImage::fromData(logo->AsVariant().toByteArray());
+            return QByteArray();
+        return logo->AsVariant().toByteArray();
     } catch (...) {
-        return QImage();
+        return QByteArray();
     }
 }
 
@@ -187,42 +178,6 @@ QString ParametrosSessao()
     q.SQL() << QStringLiteral("delete tavro.tavro_session where name like '*BDE*%'");
     q.ExecSQL();
     return lines.join(QLatin1Char('\n'));
-}
-
-namespace {
-
-// Controls that take input as a whole; their inner widgets are theirs, not ours to walk.
-bool isEditor(const QWidget* w)
-{
-    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
-        || qobject_cast<const QTextEdit*>(w) || qobject_cast<const QPlainTextEdit*>(w)
-        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractButton*>(w)
-        || qobject_cast<const QAbstractItemView*>(w);
-}
-
-} // namespace
-
-void HabilitaControles(QWidget* container, bool enable)
-{
-    if (!container)
-        return;
-    const auto children = container->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    for (QWidget* child : children) {
-        if (!isEditor(child)) {
-            if (!child->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).isEmpty())
-                HabilitaControles(child, enable);
-            continue;
-        }
-        if (auto* edit = qobject_cast<QLineEdit*>(child))
-            edit->setReadOnly(!enable); // stays enabled so its text can still be selected
-        else
-            child->setEnabled(enable);
-    }
-}
-
-bool RegistroAlterado(db::Query* query)
-{
-    return fw::RegistroAlterado(query);
 }
 
 QVariant Iif(const QVariant& condition, const QVariant& whenTrue, const QVariant& whenFalse)

@@ -1,8 +1,7 @@
 #pragma once
 // The rules a statement line must pass, with no widget: the window shows the refusal,
 // moves the focus and aborts; tests call the rules on a line query directly.
-#include "framework/interaction.h"
-#include "statement/extrato_bancario_detalhe_sql.h"
+#include "finance/extrato_bancario_detalhe_sql.h"
 
 #include <QString>
 #include <QStringList>
@@ -27,8 +26,10 @@ struct LineContext {
     qint64 planoContasUnificado = 0;
 };
 
+enum class RefusalKind { Warning, Error };
+
 struct Refusal {
-    fw::MessageKind kind = fw::MessageKind::Error;
+    RefusalKind kind = RefusalKind::Error;
     QString text;
     std::optional<ItemColumn> focus;  // the cell to focus; none leaves the focus where it is
     bool focusGrid = true;
