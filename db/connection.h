@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -61,6 +62,11 @@ public:
     // the statement's first line.
     Result Execute(const QString& oracleText, const Params& params);
     Result Execute(const QString& oracleText);
+    // The same for a query whose rows are handed over one at a time as they are read and
+    // not kept, so a query of any size runs in the same memory. The sink may run other
+    // statements on this connection (not this same text).
+    using RowSink = std::function<void(const std::vector<Column>& columns, const std::vector<QVariant>& row)>;
+    void ExecuteEach(const QString& oracleText, const Params& params, const RowSink& sink);
     int RowsAffected() const { return rowsAffected_; }
 
     // Distinct parameter names of a text, first appearance first; cached with the
@@ -81,6 +87,7 @@ private:
     void commitInsideBlock(bool savepoint);
     void rollbackInsideBlock(bool savepoint);
     static bool needsSavepoint(const sql::CompiledUnit& unit);
+    Result run(const QString& oracleText, const Params& params, const RowSink* sink);
 
     sqlite3* handle_ = nullptr;
     QString path_;

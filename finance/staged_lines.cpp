@@ -1,11 +1,34 @@
 #include "finance/staged_lines.h"
 
-#include "db/field.h"
-#include "db/query.h"
+#include "db/connection.h"
+#include "db/database.h"
+#include "db/error.h"
+#include "db/params.h"
 #include "db/values.h"
 #include "import/staging/staging_sql.h"
 
+#include <array>
+
 namespace finance {
+
+namespace {
+
+enum Column {
+    Banco, Agencia, Conta, SequencialAgencia, SequencialConta, Data, Documento, Valor, Tipo, DescTipo,
+    ContaDebitoCredito, Historico, Especie, TipoEspecie, DescTipoEspecie, CodigoHistorico, ObjetoCusto, Empenho,
+    ColumnCount
+};
+
+// Names as the query gives them; codigo_especie_movimento comes twice, the first one counts.
+constexpr std::array<const char*, ColumnCount> kNames{
+    "banco", "agencia", "conta", "sequencial_agencia", "sequencial_conta_corrente", "data_lancamento",
+    "numero_documento", "valor", "tipo", "desc_tipo", "ContaDebitoCredito", "historico", "codigo_especie_movimento",
+    "tipo_especie_movimento", "desc_tipo_especie_movimento", "codigo_historico_bancario", "codigo_objeto_custo",
+    "codigo_empenho"};
+
+QString text(const QVariant& v) { return v.isNull() ? QString() : db::values::toText(v); }
+
+} // namespace
 
 QString textOf(const QVariant& value)
 {
@@ -14,54 +37,51 @@ QString textOf(const QVariant& value)
 
 qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit)
 {
-    db::Query q;
-    q.SQL() = import::staging::stagedLinesQuery();
-    q.Open();
-    // Columns by position: the query names codigo_especie_movimento twice.
-    auto field = [&](const char* name) { return q.FieldByName(QString::fromLatin1(name)); };
-    db::Field* banco = field("banco");
-    db::Field* agencia = field("agencia");
-    db::Field* conta = field("conta");
-    db::Field* sequencialAgencia = field("sequencial_agencia");
-    db::Field* sequencialConta = field("sequencial_conta_corrente");
-    db::Field* data = field("data_lancamento");
-    db::Field* documento = field("numero_documento");
-    db::Field* valor = field("valor");
-    db::Field* tipo = field("tipo");
-    db::Field* descTipo = field("desc_tipo");
-    db::Field* contaDebitoCredito = field("ContaDebitoCredito");
-    db::Field* historico = field("historico");
-    db::Field* especie = field("codigo_especie_movimento");
-    db::Field* tipoEspecie = field("tipo_especie_movimento");
-    db::Field* descTipoEspecie = field("desc_tipo_especie_movimento");
-    db::Field* codigoHistorico = field("codigo_historico_bancario");
-    db::Field* objetoCusto = field("codigo_objeto_custo");
-    db::Field* empenho = field("codigo_empenho");
+    db::Database* database = db::Database::Find(QStringLiteral("Data_Base"));
+    if (!database)
+        throw db::Error(QStringLiteral("Database Data_Base not found"));
+    db::Connection& connection = database->EnsureConnected();
+    const QString sql = import::staging::stagedLinesQuery().join(QLatin1Char('\n'));
+    const db::Params params(connection.ParamNames(sql));
 
+    std::array<int, ColumnCount> at{};
+    bool located = false;
     StagedRow row;
     qint64 count = 0;
-    for (q.First(); !q.Eof(); q.Next()) {
-        row.banco = banco->AsVariant();
-        row.agencia = agencia->AsString();
-        row.conta = conta->AsString();
-        row.sequencial_agencia = sequencialAgencia->AsVariant();
-        row.sequencial_conta_corrente = sequencialConta->AsVariant();
-        row.data_lancamento = data->IsNull() ? QDate() : data->AsDateTime().date();
-        row.numero_documento = documento->AsString();
-        row.valor = valor->AsVariant();
-        row.tipo = tipo->AsString();
-        row.desc_tipo = descTipo->AsString();
-        row.contaDebitoCredito = contaDebitoCredito->AsString();
-        row.historico = historico->AsString();
-        row.codigo_especie_movimento = especie->AsString();
-        row.tipo_especie_movimento = tipoEspecie->AsString();
-        row.desc_tipo_especie_movimento = descTipoEspecie->AsString();
-        row.codigo_historico_bancario = codigoHistorico->AsVariant();
-        row.codigo_objeto_custo = objetoCusto->AsVariant();
-        row.codigo_empenho = empenho->AsVariant();
+    connection.ExecuteEach(sql, params, [&](const std::vector<db::Column>& columns, const std::vector<QVariant>& v) {
+        if (!located) {
+            for (int c = 0; c < ColumnCount; ++c) {
+                at[size_t(c)] = -1;
+                for (size_t i = 0; i < columns.size() && at[size_t(c)] < 0; ++i)
+                    if (columns[i].name.compare(QLatin1String(kNames[size_t(c)]), Qt::CaseInsensitive) == 0)
+                        at[size_t(c)] = int(i);
+                if (at[size_t(c)] < 0)
+                    throw db::Error(QStringLiteral("Field '%1' not found").arg(QLatin1String(kNames[size_t(c)])));
+            }
+            located = true;
+        }
+        auto value = [&](Column c) -> const QVariant& { return v[size_t(at[size_t(c)])]; };
+        row.banco = value(Banco);
+        row.agencia = text(value(Agencia));
+        row.conta = text(value(Conta));
+        row.sequencial_agencia = value(SequencialAgencia);
+        row.sequencial_conta_corrente = value(SequencialConta);
+        row.data_lancamento = value(Data).isNull() ? QDate() : db::values::toDateTime(value(Data)).date();
+        row.numero_documento = text(value(Documento));
+        row.valor = value(Valor);
+        row.tipo = text(value(Tipo));
+        row.desc_tipo = text(value(DescTipo));
+        row.contaDebitoCredito = text(value(ContaDebitoCredito));
+        row.historico = text(value(Historico));
+        row.codigo_especie_movimento = text(value(Especie));
+        row.tipo_especie_movimento = text(value(TipoEspecie));
+        row.desc_tipo_especie_movimento = text(value(DescTipoEspecie));
+        row.codigo_historico_bancario = value(CodigoHistorico);
+        row.codigo_objeto_custo = value(ObjetoCusto);
+        row.codigo_empenho = value(Empenho);
         ++count;
         visit(row);
-    }
+    });
     return count;
 }
 

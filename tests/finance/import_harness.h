@@ -74,6 +74,31 @@ struct Detail {
     std::string document = "1";
 };
 
+// A detail of account 100 with the given day, amount, direction, description and document.
+inline Detail detailOf(const char* date, unsigned long long cents, char direction, const char* description,
+                       const char* document)
+{
+    Detail d;
+    d.date = date;
+    d.cents = cents;
+    d.direction = direction;
+    d.description = description;
+    d.document = document;
+    return d;
+}
+
+inline testing_ofx::Transaction transaction(const char* type, const char* posted, const char* amount, const char* fitId,
+                                            const char* memo)
+{
+    testing_ofx::Transaction t;
+    t.type = type;
+    t.posted = posted;
+    t.amount = amount;
+    t.fitId = fitId;
+    t.memo = memo;
+    return t;
+}
+
 inline testing_records::Record cnabDetail(Cnab layout, const Detail& d)
 {
     testing_records::Record r(240);

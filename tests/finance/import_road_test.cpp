@@ -21,7 +21,7 @@ constexpr double kAccount = testsupport::fx::kContaMovimento; // 001 1234-5, 123
 
 Detail line(const char* date, unsigned long long cents, char direction, const char* description, const char* document)
 {
-    return {.date = date, .cents = cents, .direction = direction, .description = description, .document = document};
+    return detailOf(date, cents, direction, description, document);
 }
 
 // A clean Febraban file of account 100 over the given details.

@@ -22,7 +22,7 @@ struct Case {
 
 Detail d(const char* date, unsigned long long cents, char direction, const char* description, const char* document)
 {
-    return {.date = date, .cents = cents, .direction = direction, .description = description, .document = document};
+    return detailOf(date, cents, direction, description, document);
 }
 
 const Case kCases[] = {

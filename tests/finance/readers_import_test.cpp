@@ -53,9 +53,9 @@ TEST(ReadersImport, FebrabanStandard)
     Files files;
     RecordingHost host;
     const QString file = files.write(u"f.ret"_s, cnabFile(Cnab::Febraban,
-        {{.date = "01042026", .cents = 1000, .direction = 'C', .description = "deposito em dinheiro", .document = "  0001  "},
-         {.date = "01042026", .cents = 250, .direction = 'D', .description = "TARIFA BANCARIA", .document = "2"},
-         {.date = "02042026", .cents = 700, .direction = 'C', .description = "ESTORNO DIVERSO", .document = "3"}},
+        {detailOf("01042026", 1000, 'C', "deposito em dinheiro", "  0001  "),
+         detailOf("01042026", 250, 'D', "TARIFA BANCARIA", "2"),
+         detailOf("02042026", 700, 'C', "ESTORNO DIVERSO", "3")},
         100000, 250, 1700));
     const Imported seen = runImport(f, host, [&](StatementImport& i) { i.ImportaPadraoFebraban(file, u"1"_s); },
                                     choiceFor(file, 100, u"1"_s, 10));
@@ -76,9 +76,11 @@ TEST(ReadersImport, Bradesco)
     ErpFixture f;
     Files files;
     RecordingHost host;
-    const Detail own{.bank = 237, .agency = 2345, .agencyDigit = "0", .account = 12345, .accountDigit = "7",
-                     .date = "03042026", .cents = 4200, .direction = 'D', .description = "PAGAMENTO AGUA",
-                     .document = "0000012345"};
+    Detail own = detailOf("03042026", 4200, 'D', "PAGAMENTO AGUA", "0000012345");
+    own.bank = 237;
+    own.agency = 2345;
+    own.agencyDigit = "0";
+    own.accountDigit = "7";
     Detail other = own;
     other.bank = 341;
     other.document = "0000000077";
@@ -109,9 +111,14 @@ TEST(ReadersImport, Sofisa)
              " sequencial_agencia, codigo_empresa, ativa) VALUES (110, '98765', '0', 'CONTA 637', 20, 1, 'S');"_s);
     Files files;
     RecordingHost host;
+    Detail sofisa = detailOf("05042026", 100, 'C', "TED RECEBIDA", "0000012345");
+    sofisa.bank = 637;
+    sofisa.agency = 1;
+    sofisa.agencyDigit = "0";
+    sofisa.account = 98765;
+    sofisa.accountDigit = "0";
     const QString file = files.write(u"s.ret"_s, cnabFile(Cnab::Sofisa,
-        {{.bank = 637, .agency = 1, .agencyDigit = "0", .account = 98765, .accountDigit = "0", .date = "05042026",
-          .cents = 100, .direction = 'C', .description = "TED RECEBIDA", .document = "0000012345"}}));
+        {sofisa}));
     const Imported seen = runImport(f, host, [&](StatementImport& i) { i.ImportaSofisa(file); },
                                     choiceFor(file, 110, u"637"_s, 20));
     EXPECT_EQ(seen.staged, (QStringList{u"637|1|0|98765|0|2026-04-05|1|C|TED RECEBIDA|12345|1000|0|0"_s}));
@@ -156,10 +163,12 @@ TEST(ReadersImport, Ofx)
     RecordingHost host;
     testing_ofx::Statement s;
     s.acctId = "123456-7";
-    s.transactions = {{.type = "DEBIT", .posted = "20260408", .amount = "-12.50", .fitId = "F1", .memo = "tarifa bancaria"},
-                      {.type = "OTHER", .posted = "20260408", .amount = "-3.00", .fitId = "F2", .checkNum = "55", .memo = "TARIFA BANCARIA"},
-                      {.type = "OTHER", .posted = "20260409", .amount = "8.00", .fitId = "F3", .refNum = "R3", .memo = "TARIFA BANCARIA"},
-                      {.type = "CHECK", .posted = "20260409", .amount = "5.00", .fitId = "F4", .memo = "TARIFA BANCARIA"}};
+    s.transactions = {transaction("DEBIT", "20260408", "-12.50", "F1", "tarifa bancaria"),
+                      transaction("OTHER", "20260408", "-3.00", "F2", "TARIFA BANCARIA"),
+                      transaction("OTHER", "20260409", "8.00", "F3", "TARIFA BANCARIA"),
+                      transaction("CHECK", "20260409", "5.00", "F4", "TARIFA BANCARIA")};
+    s.transactions[1].checkNum = "55";
+    s.transactions[2].refNum = "R3";
     const QString file = files.write(u"o.ofx"_s, testing_ofx::build(s));
     const Imported seen = runImport(f, host, [&](StatementImport& i) { i.ImportaOFX(file, u"748"_s); },
                                     choiceFor(file, 105, u"748"_s, 12));
