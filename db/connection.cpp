@@ -11,6 +11,8 @@
 #include <cstring>
 #include <sqlite3.h>
 
+#include <exception>
+
 namespace db {
 
 namespace {
@@ -389,6 +391,14 @@ bool Connection::needsSavepoint(const sql::CompiledUnit& unit) {
 Result Connection::Execute(const QString& oracleText) { return Execute(oracleText, Params()); }
 
 Result Connection::Execute(const QString& oracleText, const Params& params) {
+    return executeText(oracleText, params, nullptr);
+}
+
+void Connection::ExecuteEach(const QString& oracleText, const Params& params, const RowSink& sink) {
+    executeText(oracleText, params, &sink);
+}
+
+Result Connection::executeText(const QString& oracleText, const Params& params, const RowSink* sink) {
     sql::CompiledUnit& untyped = engine_->compile(oracleText);
     const QStringList& names = untyped.translation.paramNames;
 
@@ -459,10 +469,22 @@ Result Connection::Execute(const QString& oracleText, const Params& params) {
             for (int i = 0; i < bound; ++i) bindParam(stmt, i + 1, paramAt(i), arena);
             for (int i = bound; i < sqlite3_bind_parameter_count(stmt); ++i) sqlite3_bind_null(stmt, i + 1);
 
+            // A sink that fails leaves the statement ready for its next use.
+            struct ResetOnUnwind {
+                sqlite3_stmt* stmt;
+                int unwinding = std::uncaught_exceptions();
+                ~ResetOnUnwind() { if (std::uncaught_exceptions() > unwinding) sqlite3_reset(stmt); }
+            } resetOnUnwind{stmt};
             int rc = sqlite3_step(stmt);
             if (translation.returnsRows) {
                 ResultReader reader(stmt, result);
-                for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) reader.readRow();
+                for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+                    reader.readRow();
+                    if (sink) {
+                        (*sink)(result.columns, result.rows.back());
+                        result.rows.clear();
+                    }
+                }
                 reader.finish();
             } else {
                 while (rc == SQLITE_ROW) rc = sqlite3_step(stmt); // a procedure call's NULL

@@ -154,6 +154,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
                                 : field && isNumber(field->DataType()) ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(a | Qt::AlignVCenter);
     }
+    if (role == Qt::BackgroundRole)
+        return col.background ? QVariant(*col.background) : QVariant();
     if (role == Qt::ForegroundRole) {
         if (!colour_) return {};
         bool selected = false;

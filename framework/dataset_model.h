@@ -26,6 +26,7 @@ struct GridColumn {
     bool visible = true;
     QString displayFormat;  // empty: the field's DisplayFormat
     Qt::Alignment alignment = {}; // empty: numbers right, text left
+    std::optional<QColor> background; // the column's own cell colour (an editable column)
 };
 
 class DatasetModel : public QAbstractTableModel {

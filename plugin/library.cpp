@@ -10,6 +10,7 @@
 #include "plugin/erro.h"
 #include "finance/routines.h"
 #include "statement/extrato_bancario.h"
+#include "statement_import/extrato_bancario_importar.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -36,6 +37,13 @@ QDateTime localClock()
     return now;
 }
 
+// "I&mportar" of the list window: the import dialog over it, released when it closes.
+void openImportDialog(TF_ExtratoBancario& list)
+{
+    TF_ExtratoBancarioImportar dialog(&list);
+    fw::Interaction::current().showModal(dialog);
+}
+
 } // namespace
 
 void Load()
@@ -47,6 +55,7 @@ void Load()
     fw::FailureHandler = nullptr;
     createLookupGlobals();
     F_Erro = new TF_Erro();
+    TF_ExtratoBancario::OpenImportDialog = openImportDialog;
     // Last: the windows' translation tables follow its language dispatcher.
     DataModule_Library = new TDataModule_Library();
 }

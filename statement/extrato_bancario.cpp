@@ -528,8 +528,8 @@ void TF_ExtratoBancario::setImportButton(const QString& caption, bool enabled)
 {
     B_Importar->setText(caption);
     siLang_F_EntryGrid5->caption(B_Importar->objectName(), {caption, QString(), QString()});
-    // The import dialog is not part of this build yet: only undoing an import is offered.
-    B_Importar->setEnabled(enabled && caption == kDesfazerImportar);
+    // Importing needs the dialog the plug-in installs; undoing an import needs nothing more.
+    B_Importar->setEnabled(enabled && (caption == kDesfazerImportar || bool(OpenImportDialog)));
     // 110 and 57 pixels, widened when the toolbar's bold caption needs more to be read whole.
     B_Importar->setMinimumWidth(0);
     B_Importar->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -713,9 +713,16 @@ void TF_ExtratoBancario::B_PrintClick()
     // The print dialog is not part of this build; the button stays disabled.
 }
 
+std::function<void(TF_ExtratoBancario&)> TF_ExtratoBancario::OpenImportDialog;
+
 void TF_ExtratoBancario::B_ImportarClick()
 {
-    if (B_Importar->text() != kDesfazerImportar || MainTable->IsEmpty())
+    if (B_Importar->text() != kDesfazerImportar) {
+        if (OpenImportDialog)
+            OpenImportDialog(*this);
+        return;
+    }
+    if (MainTable->IsEmpty())
         return;
     const QString data = MainTable->FieldByName(QStringLiteral("DATA_MOVIMENTO"))->AsString();
     if (!fw::askYesNo(QStringLiteral("Deseja desfazer a importação do arquivo de extrato bancário do dia : ") + data +

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QVariant>
+#include <functional>
 #include <optional>
 
 class QComboBox;
@@ -66,6 +67,10 @@ public:
     virtual void DBLookupComboBox1CloseUp();
     virtual void b_ContaClick();
     virtual void B_ImportarClick();
+
+    // How "I&mportar" opens the import dialog (shown modally, released when it closes). The
+    // plug-in installs it; without it the button stays disabled.
+    static std::function<void(TF_ExtratoBancario&)> OpenImportDialog;
     virtual void B_DesfazerConciliacaoClick();
 
     // The search without the base's first step: for the controls that are being left, whose

@@ -262,14 +262,13 @@ std::vector<Case> cases() {
                  [](ErpFixture& f) { stage(f, kStagedLines); },
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
-                     ASSERT_EQ(rows.size(), 11u) << "equal lines summed; a credit mapped to a debit kind and a "
-                                                    "description suppressed by another bank's exact mapping are absent";
+                     ASSERT_EQ(rows.size(), 13u) << "equal lines summed; every other staged line shows once";
                      QStringList order;
                      for (const Row& r : rows)
                          order << txt(r.at(u"SEQUENCIAL_CONTA_CORRENTE"_s)) + u'@' + r.at(u"DATA_LANCAMENTO"_s).toDate().toString(u"dd"_s);
                      EXPECT_EQ(order, (QStringList{u"100@02"_s, u"100@02"_s, u"100@02"_s, u"100@02"_s, u"100@03"_s,
-                                                   u"100@03"_s, u"100@03"_s, u"100@03"_s, u"102@02"_s, u"105@02"_s,
-                                                   u"@02"_s}))
+                                                   u"100@03"_s, u"100@03"_s, u"100@03"_s, u"100@03"_s, u"100@03"_s,
+                                                   u"102@02"_s, u"105@02"_s, u"@02"_s}))
                          << "ordered by account key, NULL last as Oracle sorts it, then date";
                      const QVariant null;
                      expectRow(byDocument(rows, "1"),
@@ -279,8 +278,8 @@ std::vector<Case> cases() {
                                 {"CODIGO_ESPECIE_MOVIMENTO", u"CRE"_s}, {"TIPO_ESPECIE_MOVIMENTO", u"C"_s},
                                 {"DESC_TIPO_ESPECIE_MOVIMENTO", u"Crédito"_s}, {"CONTADEBITOCREDITO", null},
                                 {"HISTORICO", u"DEPOSITO EM DINHEIRO"_s}, {"SALDO_INICIAL", 1000},
-                                {"TOTAL_CREDITO_IMPORTADO", 250}, {"TOTAL_DEBITO_IMPORTADO", 15.5}},
-                               "exact mapping, two equal lines");
+                                {"TOTAL_CREDITO_IMPORTADO", 275}, {"TOTAL_DEBITO_IMPORTADO", 125.5}},
+                               "exact mapping, two equal lines; totals by the kind's direction, an unmapped line's own");
                      expectRow(byDocument(rows, "2"), {{"VALOR", 5.5}, {"CODIGO_HISTORICO_BANCARIO", 10},
                                                        {"CODIGO_ESPECIE_MOVIMENTO", u"DEB"_s}, {"DESC_TIPO", u"Débito"_s},
                                                        {"CONTADEBITOCREDITO", null}}, "debit side");
@@ -289,8 +288,13 @@ std::vector<Case> cases() {
                      expectRow(byDocument(rows, "4"), {{"CODIGO_HISTORICO_BANCARIO", 20}}, "the exact mapping only");
                      expectRow(byDocument(rows, "5"), {{"CODIGO_HISTORICO_BANCARIO", null}, {"TIPO_ESPECIE_MOVIMENTO", null},
                                                        {"DESC_TIPO_ESPECIE_MOVIMENTO", null}, {"CONTADEBITOCREDITO", null},
-                                                       {"TOTAL_CREDITO_IMPORTADO", 25}, {"TOTAL_DEBITO_IMPORTADO", 51}},
+                                                       {"TOTAL_CREDITO_IMPORTADO", 275}, {"TOTAL_DEBITO_IMPORTADO", 125.5}},
                                "a mapping with atualiza_extrato 0 is ignored");
+                     expectRow(byDocument(rows, "6"), {{"CODIGO_HISTORICO_BANCARIO", 10}, {"TIPO", u"C"_s},
+                                                       {"TIPO_ESPECIE_MOVIMENTO", u"D"_s}, {"CONTADEBITOCREDITO", null}},
+                               "a credit mapped to a debit kind is shown, for the validation to refuse");
+                     expectRow(byDocument(rows, "9"), {{"CODIGO_HISTORICO_BANCARIO", null}, {"TIPO_ESPECIE_MOVIMENTO", null}},
+                               "a prefix of the bank shadowed by another bank's exact text: unmapped");
                      expectRow(byDocument(rows, "7"), {{"CODIGO_HISTORICO_BANCARIO", 30}, {"CODIGO_ESPECIE_MOVIMENTO", null},
                                                        {"CONTADEBITOCREDITO", u"Histórico Bancário Débito"_s}},
                                "debit history without a movement kind");

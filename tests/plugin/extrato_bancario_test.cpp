@@ -249,6 +249,7 @@ TEST_F(ExtratoBancario, SearchListsThePeriodWithLinesAndTotals)
     window->B_LocalizaClick();
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(window->B_Importar->text(), QStringLiteral("I&mportar"));
+    EXPECT_TRUE(window->B_Importar->isEnabled()) << "an empty list of a shown account offers the import";
     EXPECT_FALSE(window->B_DesfazerConciliacao->isEnabled());
     EXPECT_TRUE(ui.messages().isEmpty());
 }
@@ -314,8 +315,7 @@ TEST_F(ExtratoBancario, ButtonsFollowTheCurrentStatement)
             EXPECT_EQ(window->B_Importar->text(), QString::fromLatin1(c.importar));
             EXPECT_GE(window->B_Importar->width(), c.width);
             EXPECT_GE(window->B_Importar->width(), window->B_Importar->sizeHint().width()) << "caption cut";
-            // Until the import dialog is part of the build only the undo is offered.
-            EXPECT_EQ(window->B_Importar->isEnabled(), c.width == 110);
+            EXPECT_TRUE(window->B_Importar->isEnabled()) << "an account is shown";
         } else {
             EXPECT_FALSE(window->B_Importar->isEnabled());
         }
