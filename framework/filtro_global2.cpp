@@ -251,7 +251,10 @@ void TF_FiltroGlobal2::Filtro(db::Query& MTable)
         return;
     }
 
+    // Re-opened also when the text stays the same (no filter before, none now): the list is
+    // read again.
     const QStringList before = MTable.SQL();
+    MTable.Close();
     MTable.SQL() = filtered.statement;
     assignByPosition(MTable.Params(), ParametersValues);
     try {
@@ -412,6 +415,7 @@ void TF_FiltroGlobal2::rebuildRows()
         r.value1->setText(read(row, kValor1));
         r.value2->setText(read(row, kValor2));
         rowsLayout_->insertWidget(row, r.panel);
+        r.panel->show(); // now, so that a new row can take the focus at once
         rows_.push_back(r);
         showRowState(row);
     }

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,7 +27,7 @@ const QString kCriterionError = QStringLiteral("Erro no Critério de Seleção!"
 const QString kDateError = QStringLiteral("Data Inválida!\nFormato válido : DD/MM/AAAA");
 
 // The lines of account 100's statements: 9101 D1 12,34 02/03 · 9102 C1 100 02/03 · 9103 D2 7,66
-// 02/03 · 9104 C9 50 03/03 · 9105 X1 1 02/03 · 9106 C0 3 27/02, and 9107 added by the tests
+// 02/03 · 9104 C9 50 03/03 · 9105 X1 1 02/03 · 9106 C0 3 27/02, and 9110 added by the tests
 // (04/03, no document, 0,5, no history).
 class TF_ListaItens : public TF_EntryGrid5 {
 public:
@@ -72,7 +73,7 @@ public:
     }
 };
 
-const QList<int> kAll{9101, 9102, 9103, 9104, 9105, 9106, 9107};
+const QList<int> kAll{9101, 9102, 9103, 9104, 9105, 9106, 9110};
 
 class Filtro : public ::testing::Test {
 protected:
@@ -83,26 +84,29 @@ protected:
     void SetUp() override
     {
         erp.sqlite("INSERT INTO tavro_fin__extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario, "
-                   "codigo_historico_bancario, documento, valor) VALUES (9107, 9003, NULL, NULL, 0.5)");
+                   "codigo_historico_bancario, documento, valor) VALUES (9110, 9003, NULL, NULL, 0.5)");
         w.FormShow();
     }
 
-    // The window's remembered conditions, then its "Filtro" confirmed with them.
+    // The window's "Filtro", its conditions replaced by these (written to the dialog's rows
+    // as they are, also a field the lists would not offer), confirmed.
     void filter(const std::vector<fw::FilterCondition>& conditions)
     {
-        db::Query& c = *w.Q_Criterio_Filtro2;
-        c.Close();
-        c.Open();
-        for (const fw::FilterCondition& condition : conditions) {
-            c.Append();
-            const QString values[] = {condition.connector, condition.field, condition.op, condition.value1,
-                                      condition.value2};
-            for (int i = 0; i < 5; ++i)
-                c.Fields(i)->setAsString(values[i]);
-            c.Post();
-        }
         ui.clear();
-        ui.onModal([](QDialog&) { return TF_FiltroGlobal2::mrOk; });
+        ui.onModal([&](QDialog& d) {
+            db::Query& c = static_cast<TF_FiltroGlobal2&>(d).Q_Criterio;
+            c.Close();
+            c.Open();
+            for (const fw::FilterCondition& condition : conditions) {
+                c.Append();
+                const QString values[] = {condition.connector, condition.field, condition.op, condition.value1,
+                                          condition.value2};
+                for (int i = 0; i < 5; ++i)
+                    c.Fields(i)->setAsString(values[i]);
+                c.Post();
+            }
+            return TF_FiltroGlobal2::mrOk;
+        });
         w.B_FiltroClick();
     }
 };
@@ -123,18 +127,18 @@ TEST_F(Filtro, RowsOfTheReopenedList)
         {"DIFERENTE leaves out nulls", {{"E", "DOCUMENTO", "DIFERENTE", "D1", ""}}, {9102, 9103, 9104, 9105, 9106}},
         {"MAIOR on a number", {{"E", "VALOR", "MAIOR", "10", ""}}, {9101, 9102, 9104}},
         {"MAIOR IGUAL with decimals", {{"E", "VALOR", "MAIOR IGUAL", "12,34", ""}}, {9101, 9102, 9104}},
-        {"MENOR", {{"E", "VALOR", "MENOR", "1", ""}}, {9107}},
-        {"MENOR IGUAL", {{"E", "VALOR", "MENOR IGUAL", "1", ""}}, {9105, 9107}},
+        {"MENOR", {{"E", "VALOR", "MENOR", "1", ""}}, {9110}},
+        {"MENOR IGUAL", {{"E", "VALOR", "MENOR IGUAL", "1", ""}}, {9105, 9110}},
         {"ENTRE numbers", {{"E", "VALOR", "ENTRE", "3", "12,34"}}, {9101, 9103, 9106}},
         {"IGUAL on a date", {{"E", "DATA_MOVIMENTO", "IGUAL", "02/03/2026", ""}}, {9101, 9102, 9103, 9105}},
-        {"ENTRE dates", {{"E", "DATA_MOVIMENTO", "ENTRE", "3/3/2026", "31/03/2026"}}, {9104, 9107}},
+        {"ENTRE dates", {{"E", "DATA_MOVIMENTO", "ENTRE", "3/3/2026", "31/03/2026"}}, {9104, 9110}},
         {"DENTRO texts", {{"E", "DOCUMENTO", "DENTRO", "'D1', 'C9'", ""}}, {9101, 9104}},
         {"DENTRO numbers", {{"E", "ID_EXTRATO_BANCARIO_ITEM", "DENTRO", "9101, 9.106", ""}}, {9101, 9106}},
-        {"NULO", {{"E", "DESCRICAO", "NULO", "", ""}}, {9107}},
+        {"NULO", {{"E", "DESCRICAO", "NULO", "", ""}}, {9110}},
         {"E", {{"E", "DOCUMENTO", "INICIADO", "C", ""}, {"E", "VALOR", "MENOR", "60", ""}}, {9104, 9106}},
         {"OU, the first connector ignored",
          {{"OU", "DOCUMENTO", "INICIADO", "C", ""}, {"OU", "VALOR", "MENOR", "2", ""}},
-         {9102, 9104, 9105, 9106, 9107}},
+         {9102, 9104, 9105, 9106, 9110}},
         {"no condition removes the filter", {}, kAll},
     };
     for (const Case& c : cases) {
@@ -223,8 +227,8 @@ TEST_F(Filtro, HostileValuesMatchLiterallyOrAreRefused)
             SCOPED_TRACE(r.field);
             filter({{"E", r.field, r.op, value, ""}});
             EXPECT_EQ(ui.messageTexts(), QStringList{r.message});
-            EXPECT_EQ(w.ids(), all);       // the list as it was
-            EXPECT_TRUE(w.criteria().isEmpty()); // and the remembered conditions too
+            EXPECT_EQ(w.ids(), all);              // the list as it was
+            EXPECT_TRUE(w.criteria().isEmpty()); // and so are the conditions it remembers
         }
     }
     EXPECT_EQ(erp.count("tavro_fin__extrato_bancario_item"), items);
@@ -239,7 +243,7 @@ TEST_F(Filtro, AConditionOnAFieldTheListDoesNotHaveIsRefused)
     EXPECT_EQ(ui.messageTexts(), QStringList{kCriterionError});
     EXPECT_EQ(w.MainTable->SQL(), sql);
     EXPECT_EQ(w.ids(), (QList<int>{9101, 9102, 9104}));
-    EXPECT_EQ(w.criteria(), QStringList{"E|VALOR|MAIOR|10|"}); // the previous ones are kept
+    EXPECT_EQ(w.criteria(), QStringList{"E|VALOR|MAIOR|10|"}); // the ones that made the filter
 }
 
 TEST_F(Filtro, CancelChangesNothingAndClosingTheWindowDropsTheFilter)
@@ -273,7 +277,13 @@ TEST_F(Filtro, ConditionsTypedWithTheKeyboard)
         EXPECT_TRUE(fwtest::showActive(f));
         EXPECT_EQ(f.windowTitle(), "Filtro");
         EXPECT_EQ(f.conditionCount(), 0);
-
+        // A list searches what is typed within the keyboard interval as one text: a person
+        // choosing again pauses first.
+        auto retype = [](QComboBox* list, const char* text) {
+            list->setFocus();
+            QTest::qWait(QApplication::keyboardInputInterval() + 50);
+            QTest::keyClicks(list, text);
+        };
         auto add = [&](const char* field, const char* op) -> const TF_FiltroGlobal2::ConditionRow& {
             QTest::mouseClick(f.DBNavigator1Insert, Qt::LeftButton);
             const auto& row = f.conditionRow(f.conditionCount() - 1);
@@ -288,6 +298,7 @@ TEST_F(Filtro, ConditionsTypedWithTheKeyboard)
 
         QTest::mouseClick(f.DBNavigator1Insert, Qt::LeftButton);
         const auto& first = f.conditionRow(0);
+        EXPECT_EQ(QApplication::focusWidget(), first.field);
         EXPECT_EQ(first.connector->currentText(), "E"); // a new row's defaults
         EXPECT_EQ(first.field->currentText(), "ID_EXTRATO_BANCARIO_ITEM");
         EXPECT_EQ(first.op->currentText(), "IGUAL");
@@ -297,21 +308,20 @@ TEST_F(Filtro, ConditionsTypedWithTheKeyboard)
         QTest::keyClick(first.field, Qt::Key_Tab);
         QTest::keyClicks(first.op, "CONT");
         QTest::keyClick(first.op, Qt::Key_Tab);
-        QTest::keyClicks(QApplication::focusWidget(), "1");
+        EXPECT_EQ(QApplication::focusWidget(), first.value1);
+        QTest::keyClicks(first.value1, "1");
 
         const auto& second = add("VAL", "ENT");
         EXPECT_FALSE(second.value2->isReadOnly());
         QTest::keyClicks(second.value1, "5");
         QTest::keyClick(second.value1, Qt::Key_Tab);
         QTest::keyClicks(second.value2, "60");
-        second.connector->setFocus();
-        QTest::keyClicks(second.connector, "O");
+        retype(second.connector, "O");
         EXPECT_EQ(second.connector->currentText(), "OU");
 
         const auto& third = add("DESC", "MAIOR");
         QTest::keyClicks(third.value1, "x");
-        third.op->setFocus();
-        QTest::keyClicks(third.op, "NU"); // "NULO": both values cleared and locked
+        retype(third.op, "NU"); // "NULO": both values cleared and locked
         EXPECT_EQ(third.op->currentText(), "NULO");
         EXPECT_TRUE(third.value1->text().isEmpty());
         EXPECT_TRUE(third.value1->isReadOnly());
@@ -323,8 +333,7 @@ TEST_F(Filtro, ConditionsTypedWithTheKeyboard)
         QTest::keyClicks(fourth.value1, "1");
         QTest::keyClick(fourth.value1, Qt::Key_Tab);
         QTest::keyClicks(fourth.value2, "2");
-        fourth.op->setFocus();
-        QTest::keyClicks(fourth.op, "IG"); // not "ENTRE": the second value goes
+        retype(fourth.op, "IG"); // not "ENTRE": the second value goes
         EXPECT_EQ(fourth.value2->text(), "");
         EXPECT_EQ(f.currentCondition(), 3);
         QTest::mouseClick(f.DBNavigator1Delete, Qt::LeftButton);
@@ -340,6 +349,7 @@ TEST_F(Filtro, ConditionsTypedWithTheKeyboard)
     EXPECT_EQ(w.ids(), (QList<int>{9101, 9102, 9105}));
 
     // Next time the dialog starts from them; Esc cancels.
+    ASSERT_TRUE(fwtest::showActive(w));
     ui.onModal([&](QDialog& d) {
         auto& f = static_cast<TF_FiltroGlobal2&>(d);
         EXPECT_TRUE(fwtest::showActive(f));

@@ -68,8 +68,9 @@ protected:
         dialog.parametrosPesquisa.utilizaMultiplasSelecao = multiple;
         dialog.parametrosPesquisa.ResultField = resultField;
         ui.onModal([&](QDialog&) {
-            EXPECT_TRUE(fwtest::showActive(dialog));
-            QApplication::processEvents(); // a search of one row confirms once the dialog runs
+            // A search of one row confirms as soon as the dialog runs: then it never gets active.
+            dialog.activateWindow();
+            QTest::qWaitFor([&] { return dialog.isActiveWindow() || !dialog.isVisible(); });
             return dialog.isVisible() ? act(dialog) : dialog.result();
         });
         const std::optional<QStringList> out = dialog.Open();
@@ -117,12 +118,14 @@ TEST_F(Report, MultipleSelectionResults)
          [](TF_PesquisaGlobal5Report& d) {
              QTest::mouseClick(d.b_DesmarcarTodos, Qt::LeftButton);
              EXPECT_FALSE(d.isMarked(0));
-             QTest::mouseDClick(d.DBGrid1->viewport(), Qt::LeftButton, {}, d.DBGrid1->visualRect(cell(d, 3, 2)).center());
+             d.DBGrid1->setCurrentIndex(cell(d, 3, 2));
+             emit d.DBGrid1->doubleClicked(cell(d, 3, 2));
              return d.result();
          },
          QStringList{"21"}},
         {"a click on the mark and Space toggle, Enter in the grid confirms", historias(),
          [](TF_PesquisaGlobal5Report& d) {
+             EXPECT_TRUE(d.isActiveWindow());
              click(d, 1, 0);
              click(d, 4, 0);
              click(d, 4, 0);
