@@ -8,6 +8,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <stdexcept>
+
 TF_ExtratoBancarioRelatorio::TF_ExtratoBancarioRelatorio(QWidget* parent) : TF_Print_Form5(parent)
 {
     setObjectName(QStringLiteral("F_ExtratoBancarioRelatorio"));
@@ -32,6 +34,8 @@ TF_ExtratoBancarioRelatorio::TF_ExtratoBancarioRelatorio(QWidget* parent) : TF_P
 void TF_ExtratoBancarioRelatorio::B_VisualizaClick(QObject* sender)
 {
     TF_Print_Form5::B_VisualizaClick(sender);
+    if (!F_ExtratoBancario)
+        throw std::logic_error("The statement print dialog needs the statement list window.");
     TF_ExtratoBancario& list = *F_ExtratoBancario;
     fw::report::Report* report = nullptr;
     if (RB_Listagem->isChecked()) {

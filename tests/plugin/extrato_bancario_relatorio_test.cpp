@@ -49,8 +49,19 @@ class ExtratoBancarioRelatorio : public PluginSession {
 protected:
     ExtratoBancarioRelatorio()
     {
+        // Account 100's number is typed in: its twin would open the account lookup.
+        fx.sqlite(QStringLiteral("UPDATE tavro_fin__conta_corrente SET numero_conta = '12399' "
+                                 "WHERE sequencial_conta_corrente = %1").arg(fx::kContaGemea));
         plugin::DBSync(&fx.connection());
+        openWindow();
+    }
+    ~ExtratoBancarioRelatorio() override { F_ExtratoBancario = nullptr; }
+
+    // The list window as the host's call leaves it: the one the print dialog works on.
+    void openWindow()
+    {
         window = std::make_unique<TF_ExtratoBancario>();
+        F_ExtratoBancario = window.get();
         window->FormShow();
         window->DBLookupComboBox1->setCurrentIndex(window->DBLookupComboBox1->findData(fx::kEmpresaMatriz));
     }
@@ -252,6 +263,7 @@ TEST_F(ExtratoBancarioRelatorio, ConferenceHeaderEdgeCases)
 
 TEST_F(ExtratoBancarioRelatorio, LogoOfTheSessionCompanyIsLoadedOncePerWindow)
 {
+    fx.connection().Execute(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.set_empresa(1); END;"));
     listMarch();
     chooseStatement(fx::kExtratoAberto);
     // The fixture's company holds a broken picture: the report prints without a logo.
@@ -265,9 +277,8 @@ TEST_F(ExtratoBancarioRelatorio, LogoOfTheSessionCompanyIsLoadedOncePerWindow)
     EXPECT_EQ(testsupport::pdfImageCount(lastPdf), 0);
 
     // ...but a new window prints it, and keeps it when it is taken away.
-    window = std::make_unique<TF_ExtratoBancario>();
-    window->FormShow();
-    window->DBLookupComboBox1->setCurrentIndex(window->DBLookupComboBox1->findData(fx::kEmpresaMatriz));
+    window.reset();
+    openWindow();
     listMarch();
     chooseStatement(fx::kExtratoAberto);
     printed(true, QStringLiteral("com_logo.pdf"));

@@ -66,8 +66,8 @@ TEST_F(RelatorioInconsistencias, GroupsByTypeNameAlphabeticallyAndCountsTheError
     }
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Banco 999 não cadastrado\\s+Cadastre o banco"))));
     // Rows of a group stay under it: both history errors come after its heading and before "Saldo".
-    const int historico = int(text.indexOf(QStringLiteral("Tipo: Histórico")));
-    const int saldo = int(text.indexOf(QStringLiteral("Tipo: Saldo")));
+    const int historico = int(text.indexOf(QRegularExpression(QStringLiteral("Tipo:\\s+Histórico"))));
+    const int saldo = int(text.indexOf(QRegularExpression(QStringLiteral("Tipo:\\s+Saldo"))));
     for (const char* erro : {"PIX RECEBIDO", "TED ENVIADA"}) {
         const int at = int(text.indexOf(QString::fromUtf8(erro)));
         EXPECT_GT(at, historico);

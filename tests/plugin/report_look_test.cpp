@@ -6,6 +6,7 @@
 #include "db/connection.h"
 #include "db/field.h"
 #include "db/query.h"
+#include "framework/data_grid.h"
 #include "framework/date_edit.h"
 #include "framework/listagem5.h"
 #include "framework/preview.h"
@@ -84,8 +85,11 @@ TEST(Look, StatementReportsOnTheDemo)
     Shots shots;
     DemoSession session;
     fw::ScriptedInteraction ui;
+    // The session's company, as the host's default company sets it: its logo heads the report.
+    session.connection().Execute(QStringLiteral("BEGIN TAVRO.PKG_TAVRO.set_empresa(1); END;"));
 
     TF_ExtratoBancario list;
+    F_ExtratoBancario = &list;
     list.FormShow();
     list.DBLookupComboBox1->setCurrentIndex(list.DBLookupComboBox1->findData(1));
     list.Edit_Conta->setText(QStringLiteral("67890"));
@@ -122,7 +126,8 @@ TEST(Look, StatementReportsOnTheDemo)
         const QRegularExpression money(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
         // The money columns: every value right-aligned on the same edge, Brazilian style.
         const double edge = conferencia ? 6.35 + 152.9 : 6.35 + 69.3 + fw::report::textWidth({QStringLiteral("Arial"), 10, true, false}, QStringLiteral("Total Débito"));
-        const QStringList amounts = rightAlignedAt(document, edge);
+        QStringList amounts = rightAlignedAt(document, edge);
+        amounts.removeAll(conferencia ? QStringLiteral("Valor") : QStringLiteral("Total Débito"));
         EXPECT_GT(amounts.size(), conferencia ? 5 : 20) << name.toStdString();
         for (const QString& a : amounts)
             EXPECT_TRUE(money.match(a).hasMatch()) << a.toStdString();
