@@ -10,6 +10,7 @@
 #include "framework/filtro_global2.h"
 #include "framework/key_preview.h"
 #include "framework/user_rights.h"
+#include "framework/listagem5.h"
 
 #include <QAction>
 #include <QApplication>
@@ -231,8 +232,11 @@ QString TF_EntryGrid5::ListingTitle() const {
 
 void TF_EntryGrid5::B_PrintClick() {
     QTableView* source = Grid ? Grid : cxGridTV ? cxGridTV : cxGridBandTV;
-    if (!source || !defaultListing) return;
-    defaultListing(*source, ListingTitle());
+    if (!source) return;
+    if (defaultListing)
+        defaultListing(*source, ListingTitle());
+    else
+        fw::showDefaultListing(*source, ListingTitle(), {});
 }
 
 void TF_EntryGrid5::B_SairClick() { close(); }

@@ -78,9 +78,9 @@ public:
     // Enter walks the controls (FormKeyPress) while this is on.
     bool KeyPreview = true;
 
-    // The listing report engine, once there is one: it builds, previews and frees the
-    // default listing of a grid under the given title. Without it the default print does
-    // nothing.
+    // Builds, previews and frees the default listing of a grid under the given title. Without
+    // one installed, the framework's listing is shown without a company logo; the plug-in
+    // installs one that prints the session company's logo.
     using DefaultListing = std::function<void(QTableView& grid, const QString& title)>;
     static void setDefaultListing(DefaultListing listing);
 

@@ -10,6 +10,7 @@
 
 class QWidget;
 class QDialog;
+class QPrinter;
 
 namespace fw {
 
@@ -55,6 +56,11 @@ public:
     // Shows a dialog modally and returns its result code (QDialog::Accepted/Rejected or a
     // window's own modal result).
     virtual int showModal(QDialog& dialog) = 0;
+    // The print dialog: the person picks a printer, or a file where printing to a file is
+    // allowed, and the pages. Settles the printer; false when cancelled.
+    virtual bool choosePrinter(QPrinter& printer, bool allowPrintToFile) = 0;
+    // The warning sound of a refused key or value.
+    virtual void beep() = 0;
 
     // The interaction in force (the Qt one unless a test installed another).
     static Interaction& current();

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
 
@@ -110,6 +112,18 @@ bool QtInteraction::shellOpen(const QString& path) {
 
 int QtInteraction::showModal(QDialog& dialog) {
     return dialog.exec();
+}
+
+bool QtInteraction::choosePrinter(QPrinter& printer, bool allowPrintToFile) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    // Without an installed printer Qt offers only its PDF file, which is then the way out.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtInteraction::beep() {
+    QApplication::beep();
 }
 
 } // namespace fw

@@ -17,6 +17,8 @@ public:
     // A path, or a URL with a scheme (http:, mailto:).
     bool shellOpen(const QString& path) override;
     int showModal(QDialog& dialog) override;
+    bool choosePrinter(QPrinter& printer, bool allowPrintToFile) override;
+    void beep() override;
 };
 
 } // namespace fw

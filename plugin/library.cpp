@@ -2,9 +2,11 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "framework/entry_grid5.h"
 #include "framework/failure.h"
 #include "framework/interaction.h"
 #include "framework/language.h"
+#include "framework/listagem5.h"
 #include "lookup/globals.h"
 #include "plugin/datamodule_library.h"
 #include "plugin/erro.h"
@@ -56,6 +58,10 @@ void Load()
     createLookupGlobals();
     F_Erro = new TF_Erro();
     TF_ExtratoBancario::OpenImportDialog = openImportDialog;
+    // The list windows' default listing prints the session company's logo.
+    TF_EntryGrid5::setDefaultListing([](QTableView& grid, const QString& title) {
+        fw::showDefaultListing(grid, title, [] { return QImage::fromData(LogotipoEmpresa()); });
+    });
     // Last: the windows' translation tables follow its language dispatcher.
     DataModule_Library = new TDataModule_Library();
 }
@@ -135,6 +141,7 @@ void LibExit()
     // A modeless statement window still open goes too: once the library is unloaded
     // nothing could run its code any more.
     destroyGlobal(F_ExtratoBancario);
+    TF_EntryGrid5::setDefaultListing(nullptr);
     destroyLookupGlobals();
     destroyGlobal(F_Erro);
     destroyGlobal(DataModule_Library);

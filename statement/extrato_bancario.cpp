@@ -13,6 +13,9 @@
 #include "finance/routines.h"
 #include "statement/extrato_bancario_detalhe.h"
 #include "finance/extrato_bancario_sql.h"
+#include "statement/extrato_bancario_relatorio.h"
+#include "finance/extrato_bancario_relatorio_sql.h"
+#include "statement/extrato_bancario_relatorios.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -109,7 +112,6 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
                                            QStringLiteral("Desfazer &Conciliação")},
                                           {}, QStyle::SP_ArrowBack);
     B_DesfazerConciliacao->setFixedWidth(150);
-    B_Print->setEnabled(false);
 
     // Filter panel: company, account with bank and agency, period.
     auto* filters = new QGridLayout;
@@ -212,6 +214,15 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
 
     Q_Empresa.SQL() = statement::empresasSql();
     Q_Conta.SQL() = statement::contaSql();
+    Q_ExtratoBancario.SQL() = statement::linhasExtratoSql();
+    Q_ExtratoBancario.BeforeOpen = [this](db::Query& lines) {
+        // No current statement (an empty list) reads the lines of statement 0: none.
+        const bool current = MainTable->Active() && !MainTable->IsEmpty();
+        lines.ParamByName(QStringLiteral("id_extrato_bancario"))
+            .AsFloat(current ? MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsFloat() : 0);
+    };
+    ppReport1 = statement::criaListagem(*this);
+    ppReportConferencia = statement::criaConferencia(*this);
 
     connect(Edit_Conta, &QLineEdit::textChanged, this, [this] { fw::guarded([this] { Edit_ContaChange(); }); });
     fw::setExitCheck(Edit_Conta, [this] { Edit_ContaExit(); });
@@ -611,9 +622,6 @@ void TF_ExtratoBancario::MainTableAfterOpen()
 void TF_ExtratoBancario::Ativa_Desativa_Botoes()
 {
     TF_EntryGrid5::Ativa_Desativa_Botoes();
-    // The print dialog is not part of this build yet.
-    B_Print->setEnabled(false);
-    Imprime1->setEnabled(false);
     // Nothing to undo on an empty list; the last row's state does not linger.
     if (!MainTable->Active() || MainTable->IsEmpty())
         B_DesfazerConciliacao->setEnabled(false);
@@ -710,7 +718,10 @@ void TF_ExtratoBancario::B_ExcluiClick()
 
 void TF_ExtratoBancario::B_PrintClick()
 {
-    // The print dialog is not part of this build; the button stays disabled.
+    Grid = DBGrid1;
+    TF_ExtratoBancarioRelatorio dialog;
+    dialog.SequencialContaCorrente = Sequencial_Conta_Corrente;
+    fw::Interaction::current().showModal(dialog);
 }
 
 std::function<void(TF_ExtratoBancario&)> TF_ExtratoBancario::OpenImportDialog;

@@ -4,10 +4,12 @@
 // editor, import and print dialogs) reach the current one through F_ExtratoBancario.
 #include "db/query.h"
 #include "framework/entry_grid5.h"
+#include "framework/report.h"
 
 #include <QColor>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -42,6 +44,10 @@ public:
 
     db::Query Q_Empresa{QStringLiteral("Data_Base")};
     db::Query Q_Conta{QStringLiteral("Data_Base")};
+    // The lines of the current statement, and the listing and conference reports.
+    db::Query Q_ExtratoBancario{QStringLiteral("Data_Base")};
+    std::unique_ptr<fw::report::Report> ppReport1;
+    std::unique_ptr<fw::report::Report> ppReportConferencia;
 
     QVariant Sequencial_Conta_Corrente;
     bool PesquisarConta = false;
