@@ -14,6 +14,7 @@
 #include "statement/extrato_bancario.h"
 #include "statement_import/extrato_bancario_importar.h"
 
+#include <QImage>
 #include <QApplication>
 #include <QDateTime>
 
