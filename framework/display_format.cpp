@@ -1,5 +1,8 @@
 #include "framework/display_format.h"
 
+#include "db/decimal.h"
+#include "db/values.h"
+
 #include <QDateTime>
 #include <QStringList>
 #include <cmath>
@@ -55,14 +58,13 @@ Section parseSection(const QString& text) {
     return s;
 }
 
-// |value| rounded half away from zero at `decimals` places, from its 15 significant digits
-// (so 1.005 shows as 1,01, as people expect, not as its binary neighbour).
+// |value| rounded half away from zero at `decimals` places, from the decimal it stands for
+// (so 1.005 shows as 1,01, as people expect, not as its binary neighbour, and
+// 12345678901234.56 keeps its cents).
 void decimalDigits(double value, int decimals, QString& intPart, QString& fracPart) {
-    const QString e = QString::number(std::fabs(value), 'e', 14); // d.dddddddddddddde+XX
-    const qsizetype ePos = e.indexOf(QLatin1Char('e'));
-    QString mantissa = e.left(ePos);
-    mantissa.remove(QLatin1Char('.'));
-    const int exponent = e.mid(ePos + 1).toInt();
+    const db::decimal::Decimal exact = db::decimal::fromDouble(std::fabs(value));
+    const QString mantissa = QString::fromStdString(db::decimal::text(db::decimal::Decimal{exact.mantissa, 0}));
+    const int exponent = int(mantissa.size()) - 1 + exact.exponent;
     // digits = mantissa, decimal point after (exponent + 1) digits.
     int pointAt = exponent + 1;
     QString digits = mantissa;
@@ -119,15 +121,7 @@ QString render(const Section& s, const QString& intDigits, const QString& fracDi
 }
 
 // Plain number: up to 15 significant digits, no needless decimals, decimal comma.
-QString plain(double value) {
-    QString t = QString::number(value, 'g', 15);
-    if (t.contains(QLatin1Char('e'))) t = QString::number(value, 'f', 15);
-    if (t.contains(QLatin1Char('.'))) {
-        while (t.endsWith(QLatin1Char('0'))) t.chop(1);
-        if (t.endsWith(QLatin1Char('.'))) t.chop(1);
-    }
-    return t.replace(QLatin1Char('.'), kDecimal);
-}
+QString plain(double value) { return db::values::formatNumber(value).replace(QLatin1Char('.'), kDecimal); }
 
 } // namespace
 

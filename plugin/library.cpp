@@ -2,6 +2,7 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "db/values.h"
 #include "framework/entry_grid5.h"
 #include "framework/failure.h"
 #include "framework/interaction.h"
@@ -32,12 +33,12 @@ void destroyGlobal(T*& global)
     delete object;
 }
 
-// The server reports whole seconds; so does our side of the comparison.
+// The server reports whole seconds of its wall clock as a calendar date-time; so does our
+// side of the comparison.
 QDateTime localClock()
 {
-    QDateTime now = QDateTime::currentDateTime();
-    now.setTime(QTime(now.time().hour(), now.time().minute(), now.time().second()));
-    return now;
+    const QDateTime now = QDateTime::currentDateTime();
+    return db::values::calendarDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
 }
 
 // "I&mportar" of the list window: the import dialog over it, released when it closes.

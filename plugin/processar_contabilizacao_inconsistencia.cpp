@@ -92,7 +92,7 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
 {
     TF_Single_Form5::FormCreate();
     sEmpresa = NomeRazaoEmpresa(EmpresaAtual().toDouble());
-    const QString hoje = db::values::toText(QVariant(DataHoraServidor().date().startOfDay()));
+    const QString hoje = db::values::toText(QVariant(DataHoraServidor().date()));
     sPeriodo = hoje + QStringLiteral(" a ") + hoje;
     refresh();
 }

@@ -4,10 +4,11 @@ set -euo pipefail
 # binutils: the export test runs nm; fonts: offscreen windows measure and draw real text, and
 # reports set in Arial get its metric twin (Liberation Sans), so their columns keep their widths;
 # xdotool, imagemagick (screenshots) and Qt's X11 platform: roads walked through the host on
-# a virtual display; locales: the suite runs under the Brazilian locale too.
+# a virtual display; locales and tzdata: the suite runs again under the Brazilian locale and
+# in America/Sao_Paulo.
 pkgs=(g++ binutils cmake make pkg-config qt6-base-dev libsqlite3-dev libgtest-dev googletest
       libbenchmark-dev xvfb poppler-utils ofx clang fonts-dejavu-core fonts-liberation2 xdotool
-      imagemagick libqt6gui6 locales)
+      imagemagick libqt6gui6 locales tzdata)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

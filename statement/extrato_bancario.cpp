@@ -171,6 +171,10 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
 
     // The list and how it writes.
     MainTable->SQL() = statement::listaExtratosSql();
+    // Typed and NULL until a search binds them: the list opens empty when the window shows.
+    MainTable->ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).setDataType(db::ftFloat);
+    MainTable->ParamByName(QStringLiteral("DATA_INICIAL")).setDataType(db::ftDate);
+    MainTable->ParamByName(QStringLiteral("DATA_FINAL")).setDataType(db::ftDate);
     UPD_MainTable->InsertSQL() = statement::extratoInsertSql();
     UPD_MainTable->ModifySQL() = statement::extratoModifySql();
     UPD_MainTable->DeleteSQL() = statement::extratoDeleteSql();

@@ -14,6 +14,10 @@ struct Engine::State {
     detail::Session session;
     Catalog catalog;
     QHash<QString, CompiledUnit*> cache;
+    // The text asked for last, held so that its characters stay where they are: callers that
+    // run one text line after line pass the same shared string, found without hashing it.
+    QString lastText;
+    CompiledUnit* lastUnit = nullptr;
 
     static void finalize(CompiledUnit& unit) {
         for (sqlite3_stmt* s : unit.statements) sqlite3_finalize(s);
@@ -26,6 +30,8 @@ struct Engine::State {
             delete unit;
         }
         cache.clear();
+        lastText.clear();
+        lastUnit = nullptr;
     }
 };
 
@@ -84,10 +90,17 @@ std::unique_ptr<CompiledUnit> build(sqlite3* handle, Catalog& catalog, const QSt
 } // namespace
 
 CompiledUnit& Engine::compile(const QString& oracleText) {
-    if (CompiledUnit* hit = state_->cache.value(oracleText)) return *hit;
-    CompiledUnit* raw = build(handle_, state_->catalog, oracleText, {}).release();
-    state_->cache.insert(oracleText, raw);
-    return *raw;
+    State& s = *state_;
+    if (s.lastUnit && oracleText.constData() == s.lastText.constData() && oracleText.size() == s.lastText.size())
+        return *s.lastUnit;
+    CompiledUnit* unit = s.cache.value(oracleText);
+    if (!unit) {
+        unit = build(handle_, s.catalog, oracleText, {}).release();
+        s.cache.insert(oracleText, unit);
+    }
+    s.lastText = oracleText;
+    s.lastUnit = unit;
+    return *unit;
 }
 
 CompiledUnit& Engine::compile(const QString& oracleText, std::string_view paramTypes) {

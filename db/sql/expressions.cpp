@@ -92,6 +92,7 @@ Operand decode(std::vector<Operand> a, Position at) {
     QString sql = nullSearch ? QStringLiteral("CASE") : QStringLiteral("CASE ") + e;
     Operand out;
     out.isDate = true;
+    bool anyDate = false;
     size_t k = 1;
     for (; k + 1 < a.size(); k += 2) {
         if (nullSearch) {
@@ -102,11 +103,16 @@ Operand decode(std::vector<Operand> a, Position at) {
         }
         sql += QStringLiteral(" THEN ") + a[k + 1].sql;
         out.isDate = out.isDate && (a[k + 1].isDate || a[k + 1].isNull);
+        anyDate = anyDate || a[k + 1].isDate;
     }
     if (k < a.size()) {
         sql += QStringLiteral(" ELSE ") + a[k].sql;
         out.isDate = out.isDate && (a[k].isDate || a[k].isNull);
+        anyDate = anyDate || a[k].isDate;
     }
+    out.isDate = out.isDate && anyDate;
+    // Oracle's result takes the type of the first result
+    if (!a[2].isNull) out.type = out.isDate ? ValueType::Date : a[2].type;
     out.sql = sql + QStringLiteral(" END");
     return out;
 }
@@ -346,6 +352,7 @@ Operand parseChain(const Nodes& v, size_t& i) {
         flush();
         const bool minus = op == QLatin1String("-");
         const Position at = acc.at;
+        const Operand before = acc;
         if (acc.isDate && t.isDate && !minus) fail(QStringLiteral("ORA-00975: date + date not allowed"), opAt);
         if (acc.isDate && !t.isDate) {
             acc.sql = QStringLiteral("ora_add_days(%1, %2(%3))").arg(acc.sql, minus ? QStringLiteral("-") : QString(), t.sql);
@@ -359,7 +366,9 @@ Operand parseChain(const Nodes& v, size_t& i) {
             acc = arithmetic(minus ? "ora_sub" : "ora_add", acc, t);
         }
         acc.isParam = acc.isNumber = acc.isString = acc.isNull = acc.isColumn = acc.notNull = false;
-        acc.type = acc.isDate ? ValueType::Date : ValueType::Number;
+        // a sum with an operand of unknown type (an untyped bind) may be a date's
+        const bool known = typeOf(before) != ValueType::Unknown && typeOf(t) != ValueType::Unknown;
+        acc.type = acc.isDate ? ValueType::Date : known ? ValueType::Number : ValueType::Unknown;
         acc.at = at;
     }
     flush();

@@ -2,6 +2,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/params.h"
+#include "db/values.h"
 #include "tests/support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -39,8 +40,8 @@ TEST_F(ConnectionTest, ResultColumnsAreTypedByDeclarationOrByValue) {
     EXPECT_EQ(r.columns[2].displayWidth, 40);
     ASSERT_EQ(r.rows.size(), 3u);
     EXPECT_EQ(r.rows[0][0].typeId(), QMetaType::LongLong);
-    EXPECT_EQ(r.rows[0][3].toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(0, 0)));
-    EXPECT_EQ(r.rows[1][3].toDateTime(), QDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
+    EXPECT_EQ(r.rows[0][3].toDateTime(), db::values::calendarDateTime(QDate(2024, 3, 5)));
+    EXPECT_EQ(r.rows[1][3].toDateTime(), db::values::calendarDateTime(QDate(2024, 3, 5), QTime(10, 11, 12)));
     EXPECT_EQ(r.rows[0][4].toByteArray(), QByteArray("\x01\x02", 2));
     EXPECT_TRUE(r.rows[1][2].isNull());
     EXPECT_EQ(r.rows[2][1].typeId(), QMetaType::Double); // integral NUMBER stays a float

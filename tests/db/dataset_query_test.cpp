@@ -3,6 +3,7 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "db/update_sql.h"
+#include "db/values.h"
 #include "tests/support/temp_database.h"
 
 #include <gtest/gtest.h>
@@ -210,7 +211,7 @@ TEST_F(QueryTest, FieldsTakeValuesOnlyWhileEditingAndConvertThem) {
     EXPECT_EQ(q.RecNo(), 4);
     EXPECT_EQ(amount->AsFloat(), 1234.56);
     EXPECT_EQ(q.FieldByName(QStringLiteral("id"))->AsVariant().typeId(), QMetaType::Double);
-    EXPECT_EQ(q.FieldByName(QStringLiteral("moved"))->AsDateTime(), QDateTime(QDate(2024, 3, 7), QTime(0, 0)));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("moved"))->AsDateTime(), db::values::calendarDateTime(QDate(2024, 3, 7)));
     EXPECT_TRUE(q.FieldByName(QStringLiteral("name"))->IsNull());
     q.FieldByName(QStringLiteral("kind"))->ReadOnly = true;
     q.Edit();

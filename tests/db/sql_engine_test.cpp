@@ -232,6 +232,31 @@ TEST_F(SqlEngine, UnsupportedConstructsFailNamingThem) {
     }
 }
 
+// A text of many lines names the line and column of what the engine refuses.
+TEST_F(SqlEngine, TranslationErrorsSayWhereInTheText) {
+    const struct { const char* sql; const char* message; } cases[] = {
+        {"select id\n  from tavro_fin.item\n connect by prior id = grupo",
+         "unsupported Oracle construct: CONNECT BY at line 3, column 2"},
+        {"begin\n  null;\n  x := 1;\nend;", "unsupported Oracle construct: := (PL/SQL assignment) at line 3, column 5"},
+        {"select 1 from tavro_fin.item i, tavro_fin.hist h\n where h.codigo(+) = i.hist\n    or i.id = 1",
+         "unsupported Oracle construct: (+) inside OR at line 2, column 16"},
+        {"select id from tavro_fin.item\n where rownum > 2", "unsupported Oracle construct: ROWNUM in this condition at line 2, column 8"},
+        {"select 1\n  from dual\n where x = 'abc", "unterminated string literal in SQL text at line 3, column 12"},
+        {"select decode(1)\n  from dual", "DECODE needs at least three arguments at line 1, column 8"},
+        {"select 1 from dual;\nselect 2 from dual", "several statements in one SQL text at line 1, column 19"},
+        {"select (1 from dual", "unbalanced parentheses in SQL text at line 1, column 8"},
+        {"select 1 from dual\n where sysdate + sysdate > 0", "ORA-00975: date + date not allowed at line 2, column 16"},
+    };
+    for (const auto& c : cases) {
+        try {
+            engine_->compile(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "accepted: " << c.sql;
+        } catch (const db::Error& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.sql;
+        }
+    }
+}
+
 // The role statement runs, and its password stays out of the statement SQLite sees.
 TEST_F(SqlEngine, SetRoleRunsWithoutItsPassword) {
     const db::sql::Translation t = db::sql::translate(QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY SEGREDO123"));

@@ -6,6 +6,7 @@
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
+#include "db/values.h"
 #include "tests/support/erp_fixture.h"
 
 #include <QDate>
@@ -158,8 +159,14 @@ inline void expectRow(const Row& row, const std::vector<std::pair<const char*, Q
 
 inline double num(const QVariant& v) { return v.toDouble(); }
 inline QString txt(const QVariant& v) { return v.isNull() ? QString() : v.toString(); }
+// A date-time as the data layer gives it: a calendar value, the same in every time zone.
 inline QDateTime when(int y, int m, int d, int h = 0, int mi = 0, int s = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, mi, s));
+    return db::values::calendarDateTime(QDate(y, m, d), QTime(h, mi, s));
+}
+// This machine's wall clock as such a calendar value (SYSDATE reads the same clock).
+inline QDateTime wallClockNow() {
+    const QDateTime now = QDateTime::currentDateTime();
+    return db::values::calendarDateTime(now.date(), now.time());
 }
 
 } // namespace stmt

@@ -87,11 +87,11 @@ std::vector<Case> cases() {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.Fields(0)->FieldName(), u"Data"_s);
                      EXPECT_EQ(q.Fields(0)->DataType(), db::ftDateTime);
-                     EXPECT_LE(std::abs(q.FieldByName(u"Data"_s)->AsDateTime().secsTo(QDateTime::currentDateTime())), 5);
+                     EXPECT_LE(std::abs(q.FieldByName(u"Data"_s)->AsDateTime().secsTo(wallClockNow())), 5);
                      f.connection().setClockOffsetSeconds(4 * 3600);
                      q.Close();
                      q.Open();
-                     EXPECT_NEAR(double(QDateTime::currentDateTime().secsTo(q.FieldByName(u"Data"_s)->AsDateTime())),
+                     EXPECT_NEAR(double(wallClockNow().secsTo(q.FieldByName(u"Data"_s)->AsDateTime())),
                                  4 * 3600.0, 5.0);
                  }});
     c.push_back({"SetEmpresa", finance::setCompanySql(), {F("empresa", 125)}, Run::Exec, nullptr,

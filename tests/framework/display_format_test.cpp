@@ -38,6 +38,10 @@ TEST(DisplayFormat, FloatFormatsWithBrazilianSeparators) {
         {"", 1234.5, "1234,5"},
         {"", 0.1 + 0.2, "0,3"},
         {"", -3, "-3"},
+        {"###,###,##0.00", 12345678901234.56, "12.345.678.901.234,56"}, // the cents of a large amount
+        {"", 12345678901234.56, "12345678901234,56"},
+        {"", 0.000001, "0,000001"},                                    // never 1e-06
+        {"0.00", 0.1 + 0.7, "0,80"},
     };
     for (const FloatCase& c : cases)
         EXPECT_EQ(fw::formatFloat(QString::fromUtf8(c.format), c.value), QString::fromUtf8(c.shown))

@@ -2,6 +2,7 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "db/values.h"
 #include "finance/routines.h"
 #include "finance/session_sql.h"
 #include "framework/enable_controls.h"
@@ -48,7 +49,9 @@ TEST(Routines, SessionValuesComeFromTheServer)
 {
     ErpFixture fx;
     fx.connection().setClockOffsetSeconds(3600);
-    const qint64 ahead = QDateTime::currentDateTime().secsTo(DataHoraServidor());
+    // the server's clock is its wall clock, a calendar value: compared with ours by the fields
+    const QDateTime now = QDateTime::currentDateTime();
+    const qint64 ahead = db::values::calendarDateTime(now.date(), now.time()).secsTo(DataHoraServidor());
     EXPECT_NEAR(ahead, 3600, 2);
 
     setCompany(12);
