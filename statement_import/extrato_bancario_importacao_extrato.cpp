@@ -94,24 +94,22 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
     Q_MovimentoExtrato.AfterOpen = [](db::Query& q) { q.FieldByName(QStringLiteral("valor"))->DisplayFormat = kMoney; };
 
     model_ = new fw::DatasetModel(&Q_MovimentoExtrato, this);
-    const auto makeColumn = [](const QString& field, const QString& caption, int width, bool readOnly,
-                           bool visible = true, const QString& format = QString()) {
+    auto gridColumn = [](const char* field, const char* caption, int width, bool readOnly) {
         fw::GridColumn c;
-        c.fieldName = field;
-        c.caption = caption;
+        c.fieldName = QString::fromLatin1(field);
+        c.caption = QString::fromUtf8(caption);
         c.width = width;
         c.readOnly = readOnly;
-        c.visible = visible;
-        c.displayFormat = format;
         return c;
     };
-    std::vector<fw::GridColumn> columns;
-    columns.push_back(makeColumn(QStringLiteral("historico"), QStringLiteral("Histórico"), 300, false));
+    std::vector<fw::GridColumn> columns{gridColumn("historico", "Histórico", 300, false),
+                                        gridColumn("numero_documento", "Documento", 150, true),
+                                        gridColumn("desc_tipo", "Espécie", 90, true),
+                                        gridColumn("valor", "Valor", 110, true),
+                                        gridColumn("INCONSISTENCIA", "", 0, true)};
     columns[0].background = kHistoryBackground;
-    columns.push_back(makeColumn(QStringLiteral("numero_documento"), QStringLiteral("Documento"), 150, true));
-    columns.push_back(makeColumn(QStringLiteral("desc_tipo"), QStringLiteral("Espécie"), 90, true));
-    columns.push_back(makeColumn(QStringLiteral("valor"), QStringLiteral("Valor"), 110, true, true, kMoney));
-    columns.push_back(makeColumn(QStringLiteral("INCONSISTENCIA"), QString(), 0, true, false));
+    columns[3].displayFormat = kMoney;
+    columns[4].visible = false;
     model_->setColumns(std::move(columns));
     model_->setCellColour([this](int row, int, bool) -> std::optional<QColor> {
         const QString marker = markerOf(row);
@@ -292,9 +290,8 @@ bool TF_ExtratoBancarioImportacaoExtrato::historyEditable() const
 
 QString TF_ExtratoBancarioImportacaoExtrato::markerOf(int row) const
 {
-    // Active() may first notice a changed SQL text (and close the query): not a const look.
-    auto& movimentos = const_cast<db::Query&>(Q_MovimentoExtrato);
-    db::Field* marker = movimentos.Active() ? movimentos.FindField(QStringLiteral("INCONSISTENCIA")) : nullptr;
+    auto& movements = const_cast<db::Query&>(Q_MovimentoExtrato); // Active() is not const
+    db::Field* marker = movements.Active() ? movements.FindField(QStringLiteral("INCONSISTENCIA")) : nullptr;
     if (!marker || row < 0 || row >= Q_MovimentoExtrato.RecordCount())
         return QString();
     return Q_MovimentoExtrato.rowValue(row, marker->Index()).toString();
@@ -358,7 +355,7 @@ void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()
 {
     if (importar_.Importacao().commit() == finance::CommitOutcome::Committed) {
         leaving_ = true;
-        close();
+        done(QDialog::Accepted);
     }
 }
 
@@ -373,7 +370,9 @@ void TF_ExtratoBancarioImportacaoExtrato::B_SairClick()
         return;
     DesfazTransacao();
     leaving_ = true;
-    close();
+    // Hidden directly: this may run from inside the close box's own close, which a second
+    // close() would not finish.
+    done(QDialog::Rejected);
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::reject()

@@ -23,9 +23,11 @@ QStringList accountsByFileNumber();
 QStringList clearInconsistencies();
 // Q_Data_Inconsistencias: the staged dates with their tab position.
 QStringList stagedDays();
-// Q_MovimentoExtrato: the staged lines of :data_movimento with their inconsistency marker.
+// Q_MovimentoExtrato: the staged lines of :data_movimento with their inconsistency marker
+// (a line without a document number is marked by the inconsistencies without one).
 QStringList dayMovements();
-// UPD_MovimentoExtrato's modify statement: a corrected history onto every equal staged line.
+// UPD_MovimentoExtrato's modify statement: a corrected history onto every equal staged line,
+// a line without a document number included.
 QStringList correctHistory();
 // Q_Total: debit and credit totals and the number of staged lines.
 QStringList stagedTotals();

@@ -387,15 +387,24 @@ std::vector<Case> cases() {
                                {1, 1234, "5", 12345, "6", "2026-03-02", 5, "D", "TARIFA BANCARIA", "2"},
                                {1, 1234, "5", 12345, "6", "2026-03-02", 7, "C", "OUTRO TEXTO", "3"},
                                {1, 1234, "5", 12345, "6", "2026-03-02", 1, "C", "SEM ERRO", "4"},
+                               {1, 1234, "5", 12345, "6", "2026-03-02", 3, "D", "SEM DOCUMENTO", nullptr},
                                {1, 1234, "5", 12345, "6", "2026-03-03", 1, "C", "OUTRO DIA", "5"}});
                      inconsistency(f, "Espécie de Movimento Inválida!", "E", "ESTORNO DIVERSO", "1", "2026-03-02");
                      inconsistency(f, "Histórico Bancário não configurado no Sistema!", "H", nullptr, "1", "2026-03-02");
                      inconsistency(f, "Espécie de Movimento Inválida!", "E", "TARIFA BANCARIA", "2", "2026-03-02");
                      inconsistency(f, "Espécie de Movimento Inválida!", "E", "TEXTO ANTIGO", "3", "2026-03-02");
+                     inconsistency(f, "Espécie de Movimento Inválida!", "E", "SEM DOCUMENTO", nullptr, "2026-03-02");
                  },
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
-                     ASSERT_EQ(rows.size(), 4u);
+                     ASSERT_EQ(rows.size(), 5u);
+                     int withoutDocument = 0;
+                     for (const Row& r : rows)
+                         if (r.at(u"NUMERO_DOCUMENTO"_s).isNull()) {
+                             ++withoutDocument;
+                             EXPECT_EQ(txt(r.at(u"INCONSISTENCIA"_s)), u"E"_s) << "a line without a document is marked too";
+                         }
+                     EXPECT_EQ(withoutDocument, 1);
                      expectRow(byDocument(rows, "1"), {{"INCONSISTENCIA", u"E"_s}, {"DESC_TIPO", u"Débito"_s}, {"VALOR", 11}},
                                "an inconsistency with the line's text");
                      expectRow(byDocument(rows, "2"), {{"INCONSISTENCIA", u"N"_s}}, "the text now has an active mapping");
@@ -418,6 +427,14 @@ std::vector<Case> cases() {
                      EXPECT_EQ(q.RowsAffected(), 2);
                      EXPECT_EQ(f.count(u"tavro_fin__temp_extrato_bancario"_s, u"historico = 'ESTORNO'"_s), 2);
                      EXPECT_EQ(f.count(u"tavro_fin__temp_extrato_bancario"_s, u"historico = 'ESTORNO' AND valor IN (11, 12)"_s), 2);
+                     // A correction to a line without a document is stored, not lost.
+                     stage(f, {{1, 1234, "5", 12345, "6", "2026-03-02", 15, "D", "ESTORNO DIVERSO", nullptr}});
+                     q.ParamByName(u"historico"_s).AsString(u"ESTORNO SEM DOC"_s);
+                     q.ParamByName(u"old_numero_documento"_s).AsString(QString());
+                     q.ExecSQL();
+                     EXPECT_EQ(q.RowsAffected(), 1);
+                     EXPECT_EQ(f.count(u"tavro_fin__temp_extrato_bancario"_s,
+                                       u"historico = 'ESTORNO SEM DOC' AND numero_documento IS NULL"_s), 1);
                  }});
     c.push_back({"Q_Total", st::stagedTotals(), {}, Run::Open,
                  [](ErpFixture& f) {

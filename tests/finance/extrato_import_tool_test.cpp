@@ -87,6 +87,8 @@ const Sample kSamples[] = {
     {"extrato_341_mascara.ofx", "ofx", 9, " e Banco 341. ", 3},
 };
 
+void PrintTo(const Sample& s, std::ostream* os) { *os << s.file; }
+
 class SampleImport : public ::testing::TestWithParam<Sample> {};
 
 // The unmapped line stops the import with its two inconsistencies; once its text is mapped

@@ -54,6 +54,8 @@ const Case kCases[] = {
      {d("01042026", 2000, 'C', "PIX RECEBIDO LOJA", "1"), d("01042026", 100, 'C', "PIX RECEBIDO", "2")}, nullptr},
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class NoLineLost : public ::testing::TestWithParam<Case> {};
 
 TEST_P(NoLineLost, CommittedAddsUpToStagedOrNotReady)

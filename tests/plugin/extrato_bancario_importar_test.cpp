@@ -52,6 +52,7 @@ protected:
     {
         plugin::DBSync(&fx.connection());
         list = std::make_unique<TF_ExtratoBancario>();
+        F_ExtratoBancario = list.get(); // as the host's call leaves it
         list->FormShow();
         list->DBLookupComboBox1->setCurrentIndex(list->DBLookupComboBox1->findData(fx::kEmpresaMatriz));
         // Account 100 chosen (its number is shared with account 103, which would ask).

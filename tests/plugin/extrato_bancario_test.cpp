@@ -217,6 +217,8 @@ TEST_F(ExtratoBancario, AFailureWhileCheckingTheAccountForgetsItQuietly)
 TEST_F(ExtratoBancario, SearchListsThePeriodWithLinesAndTotals)
 {
     searchMarch();
+    // Rows found: the import button waits for a move in the grid.
+    EXPECT_FALSE(window->B_Importar->isEnabled());
     db::Query& list = *window->MainTable;
     struct Row { int id; QString data, origem, situacao; int lines; double debito, credito; };
     const QList<Row> expected{
@@ -238,8 +240,8 @@ TEST_F(ExtratoBancario, SearchListsThePeriodWithLinesAndTotals)
     }
     fw::DatasetModel& model = *window->DS_MainTable;
     EXPECT_EQ(model.index(0, model.columnOf(QStringLiteral("VALOR_CREDITO"))).data().toString(), QStringLiteral("100,00"));
-    // Rows found: the import button waits for a move in the grid.
-    EXPECT_FALSE(window->B_Importar->isEnabled());
+    // The moves went down to a divergent manual statement: importing is offered.
+    EXPECT_TRUE(window->B_Importar->isEnabled());
 
     // A first day after the last one: nothing, and nothing said; the conciliated row's undo
     // does not stay offered.
