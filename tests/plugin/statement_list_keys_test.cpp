@@ -35,7 +35,7 @@ void insertStatements(HostRoad& host, int account, const QList<QPair<int, const 
 
 void typeInto(QWidget* field, const QString& text)
 {
-    field->setFocus(Qt::TabFocusReason);
+    focusOn(field);
     static_cast<QLineEdit*>(field)->selectAll();
     type(text);
 }
@@ -89,7 +89,7 @@ TEST(LoadedLookups, EverySearchWorksInTheLibraryAsItLoads)
         auto* box = child<QComboBox>(&lookup, QStringLiteral("ComboBox2"));
         for (int i = 0; i < box->count(); ++i)
             operators << box->itemText(i);
-        box->setFocus();
+        focusOn(box);
         box->showPopup();
         press(Qt::Key_Escape);
         openAfterEsc = lookup.isVisible() && !box->view()->isVisible();
@@ -171,7 +171,7 @@ TEST(StatementList, ButtonsAndListFollowTheAccountShown)
     int offered = 0;
     modals.when(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget& lookup) {
         offered = child<QTableView>(&lookup, QStringLiteral("DBGrid1"))->model()->rowCount();
-        child(&lookup, QStringLiteral("DBGrid1"))->setFocus();
+        focusOn(child(&lookup, QStringLiteral("DBGrid1")));
         press(Qt::Key_Return);
     });
     chooseAccount(list, QStringLiteral("12345"));
@@ -247,16 +247,16 @@ TEST(StatementList, DaysAreCheckedAndTabGoesOn)
     Modals modals;
     QWidget* list = host.open();
     chooseAccount(list, QStringLiteral("67890"));
-    EXPECT_EQ(QApplication::focusWidget(), child(list, QStringLiteral("b_Conta")));
+    EXPECT_EQ(list->focusWidget(), child(list, QStringLiteral("b_Conta")));
     period(list, 40, 45);
-    EXPECT_EQ(QApplication::focusWidget(), gridOf(list));
+    EXPECT_EQ(list->focusWidget(), gridOf(list));
     ASSERT_EQ(gridOf(list)->model()->rowCount(), 1);
 
     modals.answer(QStringLiteral("OK"));
     typeInto(child(list, QStringLiteral("AdrockDateTimeEdit1")), QStringLiteral("31022027"));
     press(Qt::Key_Tab);
     EXPECT_EQ(modals.messages, QStringList{u("Data inválida!")});
-    EXPECT_EQ(QApplication::focusWidget(), child(list, QStringLiteral("AdrockDateTimeEdit1")));
+    EXPECT_EQ(list->focusWidget(), child(list, QStringLiteral("AdrockDateTimeEdit1")));
     modals.answer(QStringLiteral("OK"));
     QTest::mouseClick(child<QToolButton>(list, QStringLiteral("B_Localiza")), Qt::LeftButton);
     EXPECT_EQ(modals.messages.size(), 2);
@@ -284,7 +284,7 @@ TEST(StatementList, AcceleratorsAreDistinctAndStrayAltLettersTypeNothing)
 
         // Portuguese "&Filtro" and "&Imprime" are disabled; Z is nobody's.
         auto* account = child<QLineEdit>(list, QStringLiteral("Edit_Conta"));
-        account->setFocus();
+        focusOn(account);
         type(QStringLiteral("123"));
         if (language == 1) {
             press(Qt::Key_F, Qt::AltModifier);
@@ -320,7 +320,7 @@ TEST(StatementList, TheAccountFollowsTheCompany)
 
     // Up in "Empresa": the head office has no account 33333.
     auto* company = child<QComboBox>(list, QStringLiteral("DBLookupComboBox1"));
-    company->setFocus();
+    focusOn(company);
     press(Qt::Key_Up);
     EXPECT_EQ(company->currentData().toInt(), 1);
     EXPECT_TRUE(text(list, "Edit_Conta").trimmed().isEmpty());
