@@ -112,6 +112,7 @@ inline void type(const QString& text)
 // A left click in the middle of a grid cell, as the mouse does it.
 inline void clickCell(QTableView* grid, int row, int column)
 {
+    activate(grid);
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QApplication::processEvents();
@@ -156,7 +157,7 @@ private:
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             handled_.append(modal);
-            messages << box->text(); if (qEnvironmentVariableIsSet("ROAD_DEBUG")) fprintf(stderr, "MSG %s ANS %s\n", qPrintable(box->text()), answers_.empty() ? "-" : qPrintable(answers_.front()));
+            messages << box->text();
             QAbstractButton* button = nullptr;
             if (!answers_.empty()) {
                 for (QAbstractButton* b : box->buttons())

@@ -71,7 +71,14 @@ void search(QWidget& lookup, const QString& what)
 void lookUp(Modals& modals, QTableView* grid, int column, const QString& what)
 {
     clickCell(grid, grid->currentIndex().row(), column);
-    modals.when(QStringLiteral("F_PesquisaGlobal5"), [what](QWidget& lookup) { search(lookup, what); });
+    modals.when(QStringLiteral("F_PesquisaGlobal5"), [what](QWidget& lookup) {
+        search(lookup, what);
+        if (lookup.isVisible())
+            ADD_FAILURE() << "search " << what.toStdString() << " left "
+                          << child<QTableView>(&lookup, QStringLiteral("DBGrid1"))->model()->rowCount() << " rows; box "
+                          << text(&lookup, "Word_Search").toStdString() << " field "
+                          << child<QComboBox>(&lookup, QStringLiteral("ComboBox1"))->currentText().toStdString();
+    });
     press(Qt::Key_F3);
     EXPECT_FALSE(modals.pending()) << "no lookup for column " << column;
 }
