@@ -38,6 +38,12 @@ protected:
         set("ID_EXTRATO_BANCARIO", fx::kExtratoAberto);
         set("ORIGEM", QStringLiteral("M"));
         set("CODIGO_HISTORICO_BANCARIO", historico);
+        // The kind the history's defaults give a new line (none for history 30).
+        const int h = historico.toInt();
+        if (h == 10 || h == 11)
+            set("CODIGO_ESPECIE_MOVIMENTO", QStringLiteral("DEB"));
+        else if (h == 20 || h == 21)
+            set("CODIGO_ESPECIE_MOVIMENTO", QStringLiteral("CRE"));
         set("VALOR", valor);
     }
     void set(const char* name, const QVariant& v) { item.FieldByName(QString::fromLatin1(name))->setValue(v); }
