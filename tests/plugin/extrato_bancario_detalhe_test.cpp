@@ -503,6 +503,7 @@ TEST_F(Editor, TypingAnInactiveCommitmentIsRefusedWhenTheCellIsLeft)
         EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Empenho Desativado!!")});
         EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Empenho));
         EXPECT_EQ(editor.Q_Item.FieldByName(QStringLiteral("CODIGO_EMPENHO"))->AsString(), QStringLiteral("5003"));
+        ui.answer(fw::Button::No);  // the typed code is a change: closing asks
         editor.B_SairClick();
         return 0;
     });
