@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QShowEvent>
 #include <QToolButton>
@@ -91,12 +92,8 @@ LookupDialog::LookupDialog(QWidget* parent) : TF_Global_Form5(parent), Query(QSt
     fw::onTriggered(OK1, this, &LookupDialog::B_OKClick);
     connect(Cancela1, &QAction::triggered, this, [this] {
         // Esc over an open drop-down list closes the list, not the lookup.
-        for (QComboBox* box : findChildren<QComboBox*>())
-            if (box->view() && box->view()->isVisible()) {
-                box->hidePopup();
-                return;
-            }
-        fw::guarded([this] { B_CancelaClick(); });
+        if (!closeOpenList())
+            fw::guarded([this] { B_CancelaClick(); });
     });
     // No window key handling of its own; the preview swallows stray Alt+letters.
     new fw::KeyPreview(this, [](QKeyEvent&) { return false; });
@@ -151,8 +148,42 @@ void LookupDialog::search(const Filter& filter) {
     reopen();
 }
 
+bool LookupDialog::closeOpenList() {
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (box->view() && box->view()->isVisible()) {
+            box->hidePopup();
+            return true;
+        }
+    return false;
+}
+
+void LookupDialog::reject() {
+    if (!closeOpenList())
+        fw::guarded([this] { B_CancelaClick(); });
+}
+
+bool LookupDialog::eventFilter(QObject* watched, QEvent* event) {
+    // Esc in an open drop-down list is the list's: no shortcut of the window takes it.
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return false;
+        }
+        closeOpenList();
+        return true;
+    }
+    return TF_Global_Form5::eventFilter(watched, event);
+}
+
 void LookupDialog::showEvent(QShowEvent* event) {
     TF_Global_Form5::showEvent(event);
+    for (QComboBox* box : findChildren<QComboBox*>())
+        if (box->view() && !box->property("fwEscFilter").toBool()) {
+            box->view()->installEventFilter(this);
+            box->view()->window()->installEventFilter(this);
+            box->setProperty("fwEscFilter", true);
+        }
     if (!event->spontaneous())
         fw::guarded([this] { FormShow(); });
 }

@@ -57,8 +57,12 @@ public:
     // Runs each time the dialog is shown (not on the window system's own shows).
     virtual void FormShow() {}
 
+    // Esc, the close box: cancel, unless a drop-down list is open, which Esc closes alone.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Reopens Query with the search panel's filter line and value.
     void search(const Filter& filter);
     // Reopens Query under the hourglass and shows its rows; ROWID columns hidden when
@@ -67,6 +71,10 @@ protected:
     void showRows();
     bool hideRowid_ = true;
     fw::DatasetModel* model_;
+
+private:
+    // Closes the open drop-down list of a combo box, if any; true when there was one.
+    bool closeOpenList();
 };
 
 // The hourglass for the life of the object, restored also on failure.

@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -276,7 +277,8 @@ TEST_F(Editor, HistoryLookupFillsTheNewLineWithItsDefaults)
         EXPECT_EQ(value("DOCUMENTO"), QStringLiteral("."));
         EXPECT_EQ(value("CODIGO_OBJETO_CUSTO"), QStringLiteral("7002"));
         EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Documento));
-        editor.B_SairClick();  // the new line is dropped
+        ui.answer(fw::Button::No);  // a line with a history chosen is something to save: asked
+        editor.B_SairClick();
         return 0;
     });
     editor.AlteraRegistro(&header);
@@ -493,12 +495,15 @@ TEST_F(Editor, TypingAnInactiveCommitmentIsRefusedWhenTheCellIsLeft)
         editor.grd_Item->edit(empenho);
         auto* cell = editor.grd_Item->findChild<QLineEdit*>();
         EXPECT_NE(cell, nullptr);
-        if (cell)
-            cell->setText(QStringLiteral("5003"));
+        if (cell) {
+            cell->selectAll();
+            QTest::keyClicks(cell, QStringLiteral("5003"));
+        }
         editor.grd_Item->setCurrentIndex(editor.DS_Item->index(row, int(ItemColumn::ObjetoCusto)));
         EXPECT_EQ(ui.messageTexts(), QStringList{QStringLiteral("Empenho Desativado!!")});
         EXPECT_EQ(editor.grd_Item->currentIndex().column(), int(ItemColumn::Empenho));
         EXPECT_EQ(editor.Q_Item.FieldByName(QStringLiteral("CODIGO_EMPENHO"))->AsString(), QStringLiteral("5003"));
+        ui.answer(fw::Button::No);  // the typed code is a change: closing asks
         editor.B_SairClick();
         return 0;
     });

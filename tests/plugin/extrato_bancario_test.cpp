@@ -109,7 +109,7 @@ TEST_F(ExtratoBancario, CompanyBoxListsAccessibleCompaniesWithFinanceParametersA
     EXPECT_EQ(labels(), QStringList(5, QStringLiteral("-")));
 }
 
-TEST_F(ExtratoBancario, AUniqueNumberChoosesTheAccountAndAnUnknownOneKeepsIt)
+TEST_F(ExtratoBancario, AUniqueNumberChoosesTheAccountAndAnUnknownOneForgetsIt)
 {
     typeAccount(QStringLiteral("98765"));
     EXPECT_EQ(window->Sequencial_Conta_Corrente.toInt(), fx::kContaSemDigito);
@@ -120,14 +120,17 @@ TEST_F(ExtratoBancario, AUniqueNumberChoosesTheAccountAndAnUnknownOneKeepsIt)
     EXPECT_TRUE(window->MainTable->Active()); // searched
     EXPECT_TRUE(ui.messages().isEmpty());
 
-    // Another company's account: refused, the field emptied, the chosen account kept.
+    // Another company's account: refused, the field emptied, and the account chosen before
+    // forgotten with its list, so that nothing goes on working on an account not shown.
     typeAccount(QStringLiteral("33333"));
     EXPECT_EQ(ui.messageTexts(), QStringList{kNaoPertence});
     EXPECT_EQ(ui.messages().at(0).kind, fw::MessageKind::Error);
     EXPECT_EQ(window->Edit_Conta->text(), QString());
     EXPECT_FALSE(window->B_Novo->isEnabled());
-    EXPECT_EQ(window->Sequencial_Conta_Corrente.toInt(), fx::kContaSemDigito);
-    EXPECT_EQ(labels(), chosen);
+    EXPECT_TRUE(window->Sequencial_Conta_Corrente.isNull());
+    EXPECT_EQ(labels(), QStringList(5, QStringLiteral("-")));
+    EXPECT_FALSE(window->MainTable->Active());
+    EXPECT_FALSE(window->B_Altera->isEnabled());
 
     // Leaving it empty forgets the account.
     window->Edit_ContaExit();
@@ -191,14 +194,17 @@ TEST_F(ExtratoBancario, ASharedNumberOpensTheLookupRestrictedToIt)
     EXPECT_FALSE(window->PesquisarConta);
     EXPECT_FALSE(window->v_conta_duplicada);
 
-    // Cancelled: a single blank, and leaving that reports the unknown number.
+    // Cancelled: a single blank, which is no account (the one chosen before is forgotten),
+    // and leaving it is leaving an empty field.
     ui.onModal([](QDialog&) { return lookup::kModalCancel; });
     typeAccount(QStringLiteral("12345"));
     EXPECT_EQ(window->Edit_Conta->text(), QStringLiteral(" "));
     EXPECT_EQ(labels(), QStringList(5, QStringLiteral("-")));
     EXPECT_FALSE(window->B_Novo->isEnabled());
+    EXPECT_TRUE(window->Sequencial_Conta_Corrente.isNull());
+    window->PesquisarConta = true;
     window->Edit_ContaExit();
-    EXPECT_EQ(ui.messageTexts(), QStringList{kNaoPertence});
+    EXPECT_EQ(ui.messageTexts(), QStringList());
     EXPECT_EQ(window->Edit_Conta->text(), QString());
 }
 
@@ -275,6 +281,10 @@ TEST_F(ExtratoBancario, RowsAreColouredByState)
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    fx.sqlite(QStringLiteral("UPDATE tavro_fin__extrato_bancario SET situacao = 'A' WHERE id_extrato_bancario = %1")
+                  .arg(fx::kExtratoAberto));
+    chooseCompany(fx::kEmpresaMatriz);
+    searchMarch();  // showing sets the period anew
     window->DBGrid1->setFocus();
     window->MainTable->setRecNo(2);
     ASSERT_TRUE(window->DBGrid1->hasFocus());

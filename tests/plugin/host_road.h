@@ -30,6 +30,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -57,6 +58,8 @@ inline QWidget* topLevelNamed(const QString& name)
 // The widget that has the keyboard now (the active window when nothing in it has).
 inline QWidget* keyboard()
 {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        return popup->focusWidget() ? popup->focusWidget() : popup;
     if (QWidget* w = QApplication::focusWidget())
         return w;
     if (QWidget* w = QApplication::activeModalWidget())
@@ -64,10 +67,33 @@ inline QWidget* keyboard()
     return QApplication::activeWindow();
 }
 
+// Keys go to the window the widget is in, as on a desktop where the window with the
+// keyboard is the active one (the offscreen platform may activate another one after a
+// message box).
+inline void activate(QWidget* target)
+{
+    QWidget* window = target->window();
+    // An open drop-down list keeps the keyboard; activating its window would close it.
+    if (QApplication::activePopupWidget())
+        return;
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+    }
+}
+
+// Gives a widget the keyboard, its window first.
+inline void focusOn(QWidget* widget)
+{
+    activate(widget);
+    widget->setFocus(Qt::TabFocusReason);
+}
+
 inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     QWidget* target = keyboard();
     ASSERT_NE(target, nullptr) << "no widget has the keyboard";
+    activate(target);
     QTest::keyClick(target, key, modifiers);
     QApplication::processEvents();
 }
@@ -77,6 +103,7 @@ inline void type(const QString& text)
     for (const QChar c : text) {
         QWidget* target = keyboard();
         ASSERT_NE(target, nullptr) << "no widget has the keyboard";
+        activate(target);
         QTest::keyClicks(target, QString(c));
     }
     QApplication::processEvents();
@@ -85,6 +112,7 @@ inline void type(const QString& text)
 // A left click in the middle of a grid cell, as the mouse does it.
 inline void clickCell(QTableView* grid, int row, int column)
 {
+    activate(grid);
     const QRect cell = grid->visualRect(grid->model()->index(row, column));
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     QApplication::processEvents();
@@ -125,10 +153,10 @@ private:
     void poll()
     {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || handled_.contains(modal))
+        if (!modal || handled(modal))
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            handled_.insert(modal);
+            handled_.append(modal);
             messages << box->text();
             QAbstractButton* button = nullptr;
             if (!answers_.empty()) {
@@ -145,7 +173,7 @@ private:
             return;
         }
         if (modal->objectName() == QLatin1String("F_Erro")) {
-            handled_.insert(modal);
+            handled_.append(modal);
             const auto* memo = modal->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
             messages << (memo ? memo->toPlainText() : modal->windowTitle());
             unexpected << messages.last();
@@ -154,33 +182,49 @@ private:
             return;
         }
         if (!steps_.empty() && steps_.front().name == modal->objectName()) {
-            handled_.insert(modal);
+            handled_.append(modal);
             const Step step = steps_.front();
             steps_.pop_front();
             modal->activateWindow();
             QApplication::setActiveWindow(modal);
             QPointer<QWidget> guard = modal;
+            // A timer does not fire inside its own slot: another one serves the windows that
+            // the step opens.
+            QTimer inner;
+            inner.setInterval(20);
+            QObject::connect(&inner, &QTimer::timeout, [this] { poll(); });
+            inner.start();
             step.run(*modal);
+            inner.stop();
             // A step that forgot to close its window would hang the road: close it.
             if (guard && guard->isVisible() && QApplication::activeModalWidget() == guard) {
                 unexpected << QStringLiteral("still open after its step: ") + guard->objectName();
                 if (auto* dialog = qobject_cast<QDialog*>(guard.data()))
                     dialog->reject();
             }
-            handled_.remove(guard.data());
+            // The windows of steps are kept and shown again: the next showing is a new one.
+            handled_.removeAll(guard);
             return;
         }
         // A window nobody expected.
-        handled_.insert(modal);
+        handled_.append(modal);
         unexpected << QStringLiteral("window ") + modal->objectName();
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
     }
 
+    // Message boxes live on the stack, so the next one may have the last one's address: only
+    // a widget still alive counts as handled.
+    bool handled(QWidget* widget)
+    {
+        handled_.removeAll(QPointer<QWidget>());
+        return std::any_of(handled_.begin(), handled_.end(), [widget](const QPointer<QWidget>& w) { return w == widget; });
+    }
+
     QTimer timer_;
     std::deque<Step> steps_;
     std::deque<QString> answers_;
-    QSet<QWidget*> handled_;
+    QList<QPointer<QWidget>> handled_;
 };
 
 // Keeps the Qt warnings of a road ("... editor that does not belong to this view").
@@ -202,7 +246,8 @@ private:
     }
     static void handle(QtMsgType type, const QMessageLogContext&, const QString& text)
     {
-        if (type != QtDebugMsg && type != QtInfoMsg && current())
+        // The offscreen platform's own note on every dialog is no finding of ours.
+        if (type != QtDebugMsg && type != QtInfoMsg && current() && !text.contains(QLatin1String("propagateSizeHints")))
             current()->seen << text;
     }
     QtMessageHandler previous_ = nullptr;
@@ -290,7 +335,7 @@ private:
 inline void chooseAccount(QWidget* list, const QString& number)
 {
     auto* account = child<QLineEdit>(list, QStringLiteral("Edit_Conta"));
-    account->setFocus(Qt::TabFocusReason);
+    focusOn(account);
     account->selectAll();
     type(number);
     press(Qt::Key_Tab);

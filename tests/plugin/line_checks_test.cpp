@@ -86,6 +86,8 @@ TEST_F(LineChecks, BeforePostRefusesOrAcceptsByTheRegisters)
         SCOPED_TRACE(c.name);
         item.Tag = 0;
         newLine(c.historico, c.valor);
+        // The kind the history's defaults give the line (history 30 has none: the person's).
+        set("CODIGO_ESPECIE_MOVIMENTO", c.historico == 10 || c.historico == 11 ? QStringLiteral("DEB") : QStringLiteral("CRE"));
         set("CODIGO_EMPENHO", c.empenho);
         set("CODIGO_OBJETO_CUSTO", c.objeto);
         LineContext context = aberto;
@@ -116,6 +118,7 @@ TEST_F(LineChecks, EmptyAmountAsksForTheModifyAction)
 TEST_F(LineChecks, UnifiedAccountWithoutCostCentreDropsTheCostObject)
 {
     newLine(30);
+    set("CODIGO_ESPECIE_MOVIMENTO", QStringLiteral("CRE"));  // history 30 has none: the person's
     set("CODIGO_EMPENHO", 5002);
     set("CODIGO_OBJETO_CUSTO", 7002);
     EXPECT_FALSE(statement::checkBeforePost(item, aberto).has_value());

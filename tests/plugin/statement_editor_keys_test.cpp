@@ -22,7 +22,7 @@ struct Statement {
                          .arg(day.toString(QStringLiteral("dd/MM/yyyy"))));
         const char* lines[] = {
             "(900011, 900001, 10, 'A1', 61.62, 'TAR', 310101, 1)",
-            "(900012, 900001, 12, 'A2', 16601.05, 'TED', NULL, NULL)",
+            "(900012, 900001, 12, 'A2', 16601.05, 'TED', 310103, NULL)",
             "(900013, 900001, 20, 'A3', 100, 'DEP', NULL, NULL)",
         };
         for (const char* line : lines)
@@ -35,7 +35,7 @@ struct Statement {
 
 void typeDate(QWidget* field, const QDate& day)
 {
-    field->setFocus(Qt::TabFocusReason);
+    focusOn(field);
     static_cast<QLineEdit*>(field)->selectAll();
     type(day.toString(QStringLiteral("ddMMyyyy")));
 }
@@ -126,16 +126,14 @@ TEST_F(EditorKeys, AmountsAndCodesReadTheSameUnderEveryLocale)
             if (QLineEdit* cell = cellEditor(grid))
                 shown << cell->text();
             press(Qt::Key_Escape);
-            clickCell(grid, 0, kEmpenho);
+            clickCell(grid, 1, kEmpenho);
             press(Qt::Key_F2);
             if (QLineEdit* cell = cellEditor(grid))
                 shown << cell->text();
             press(Qt::Key_Escape);
             save(editor);
         });
-        EXPECT_EQ(shown, (QStringList{shown.value(0), QStringLiteral("10"), QStringLiteral("310101")}));
-        EXPECT_TRUE(shown.value(0) == QLatin1String("61,62") || shown.value(0) == QLatin1String("1234,56"))
-            << shown.value(0).toStdString();
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("61,62"), QStringLiteral("10"), QStringLiteral("310103")}));
         EXPECT_EQ(line(900011), QStringLiteral("A1\t1234.56\t10"));
         EXPECT_EQ(line(900012), QStringLiteral("A2\t1234.56\t12"));
         host.execute(QStringLiteral("UPDATE TAVRO_FIN.EXTRATO_BANCARIO_ITEM SET VALOR = 61.62 WHERE ID_EXTRATO_BANCARIO_ITEM = 900011"));
@@ -292,7 +290,7 @@ TEST_F(EditorKeys, ANewStatementsDateIsCheckedAndLockedOnceStored)
         type(QStringLiteral("31022026"));
         modals.answer(QStringLiteral("OK"));
         press(Qt::Key_S, Qt::ControlModifier);
-        focused = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+        focused = editor.focusWidget() ? editor.focusWidget()->objectName() : QString();
         typeDate(date, statement.day.addDays(1));
         QTest::mouseClick(child<QToolButton>(&editor, QStringLiteral("b_Adiciona")), Qt::LeftButton);
         lockedAfterStoring = date->isReadOnly();

@@ -35,7 +35,7 @@ void insertStatements(HostRoad& host, int account, const QList<QPair<int, const 
 
 void typeInto(QWidget* field, const QString& text)
 {
-    field->setFocus(Qt::TabFocusReason);
+    focusOn(field);
     static_cast<QLineEdit*>(field)->selectAll();
     type(text);
 }
@@ -71,7 +71,14 @@ void search(QWidget& lookup, const QString& what)
 void lookUp(Modals& modals, QTableView* grid, int column, const QString& what)
 {
     clickCell(grid, grid->currentIndex().row(), column);
-    modals.when(QStringLiteral("F_PesquisaGlobal5"), [what](QWidget& lookup) { search(lookup, what); });
+    modals.when(QStringLiteral("F_PesquisaGlobal5"), [what](QWidget& lookup) {
+        search(lookup, what);
+        if (lookup.isVisible())
+            ADD_FAILURE() << "search " << what.toStdString() << " left "
+                          << child<QTableView>(&lookup, QStringLiteral("DBGrid1"))->model()->rowCount() << " rows; box "
+                          << text(&lookup, "Word_Search").toStdString() << " field "
+                          << child<QComboBox>(&lookup, QStringLiteral("ComboBox1"))->currentText().toStdString();
+    });
     press(Qt::Key_F3);
     EXPECT_FALSE(modals.pending()) << "no lookup for column " << column;
 }
@@ -89,7 +96,7 @@ TEST(LoadedLookups, EverySearchWorksInTheLibraryAsItLoads)
         auto* box = child<QComboBox>(&lookup, QStringLiteral("ComboBox2"));
         for (int i = 0; i < box->count(); ++i)
             operators << box->itemText(i);
-        box->setFocus();
+        focusOn(box);
         box->showPopup();
         press(Qt::Key_Escape);
         openAfterEsc = lookup.isVisible() && !box->view()->isVisible();
@@ -171,7 +178,7 @@ TEST(StatementList, ButtonsAndListFollowTheAccountShown)
     int offered = 0;
     modals.when(QStringLiteral("F_PesquisaGlobal5"), [&](QWidget& lookup) {
         offered = child<QTableView>(&lookup, QStringLiteral("DBGrid1"))->model()->rowCount();
-        child(&lookup, QStringLiteral("DBGrid1"))->setFocus();
+        focusOn(child(&lookup, QStringLiteral("DBGrid1")));
         press(Qt::Key_Return);
     });
     chooseAccount(list, QStringLiteral("12345"));
@@ -247,16 +254,16 @@ TEST(StatementList, DaysAreCheckedAndTabGoesOn)
     Modals modals;
     QWidget* list = host.open();
     chooseAccount(list, QStringLiteral("67890"));
-    EXPECT_EQ(QApplication::focusWidget(), child(list, QStringLiteral("b_Conta")));
+    EXPECT_EQ(list->focusWidget(), child(list, QStringLiteral("b_Conta")));
     period(list, 40, 45);
-    EXPECT_EQ(QApplication::focusWidget(), gridOf(list));
+    EXPECT_EQ(list->focusWidget(), gridOf(list));
     ASSERT_EQ(gridOf(list)->model()->rowCount(), 1);
 
     modals.answer(QStringLiteral("OK"));
     typeInto(child(list, QStringLiteral("AdrockDateTimeEdit1")), QStringLiteral("31022027"));
     press(Qt::Key_Tab);
     EXPECT_EQ(modals.messages, QStringList{u("Data inválida!")});
-    EXPECT_EQ(QApplication::focusWidget(), child(list, QStringLiteral("AdrockDateTimeEdit1")));
+    EXPECT_EQ(list->focusWidget(), child(list, QStringLiteral("AdrockDateTimeEdit1")));
     modals.answer(QStringLiteral("OK"));
     QTest::mouseClick(child<QToolButton>(list, QStringLiteral("B_Localiza")), Qt::LeftButton);
     EXPECT_EQ(modals.messages.size(), 2);
@@ -284,7 +291,7 @@ TEST(StatementList, AcceleratorsAreDistinctAndStrayAltLettersTypeNothing)
 
         // Portuguese "&Filtro" and "&Imprime" are disabled; Z is nobody's.
         auto* account = child<QLineEdit>(list, QStringLiteral("Edit_Conta"));
-        account->setFocus();
+        focusOn(account);
         type(QStringLiteral("123"));
         if (language == 1) {
             press(Qt::Key_F, Qt::AltModifier);
@@ -320,7 +327,7 @@ TEST(StatementList, TheAccountFollowsTheCompany)
 
     // Up in "Empresa": the head office has no account 33333.
     auto* company = child<QComboBox>(list, QStringLiteral("DBLookupComboBox1"));
-    company->setFocus();
+    focusOn(company);
     press(Qt::Key_Up);
     EXPECT_EQ(company->currentData().toInt(), 1);
     EXPECT_TRUE(text(list, "Edit_Conta").trimmed().isEmpty());
