@@ -1,21 +1,30 @@
 #include "db/connection.h"
 
 #include "db/error.h"
+#include "db/oracle_errors.h"
 #include "db/params.h"
 #include "db/sql/engine.h"
 #include "db/sqlite_values.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <cstring>
 #include <sqlite3.h>
+
+#include <exception>
 
 namespace db {
 
 namespace {
 
 const char* const kControlSql[] = {
-    "BEGIN", "COMMIT", "ROLLBACK",
+    "BEGIN", "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK",
     "SAVEPOINT extrato_block", "RELEASE extrato_block", "ROLLBACK TO extrato_block",
     "SAVEPOINT extrato_unit", "RELEASE extrato_unit", "ROLLBACK TO extrato_unit",
 };
+
+// The engine's sequence function: a query calling it writes the sequence table.
+const QByteArray kNextvalFunction = QByteArrayLiteral("ora_nextval");
 
 QString firstLine(const QString& text) {
     for (const QStringView line : QStringView(text).split(u'\n')) {
@@ -27,7 +36,49 @@ QString firstLine(const QString& text) {
 
 } // namespace
 
+// SQLite needs to write the file and, for its journal, to create files beside it; without
+// either it fails later with a message that names neither.
+void Connection::CheckWritable(const QString& path) {
+    if (path.isEmpty() || path.startsWith(u':')) return; // in memory
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isDir())
+        throw Error(QStringLiteral("O banco de dados %1 não pode ser aberto: a pasta %2 não existe.")
+                        .arg(path, folder.absoluteFilePath()));
+    if (file.exists() && !file.isWritable())
+        throw Error(QStringLiteral("O banco de dados %1 não pode ser gravado: falta permissão de escrita no arquivo.")
+                        .arg(path));
+    if (!folder.isWritable())
+        throw Error(QStringLiteral("O banco de dados %1 não pode ser gravado: falta permissão de escrita na pasta %2, "
+                                   "onde ficam os arquivos de diário do banco (%3-wal e %3-shm).")
+                        .arg(path, folder.absoluteFilePath(), file.fileName()));
+}
+
+namespace {
+
+bool writesAction(int action) {
+    switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
 std::unique_ptr<Connection> Connection::Open(const QString& path) {
+    CheckWritable(path);
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -36,27 +87,32 @@ std::unique_ptr<Connection> Connection::Open(const QString& path) {
         sqlite3_close(handle);
         throw Error(message + QStringLiteral(": ") + path);
     }
-    sqlite3_busy_timeout(handle, 5000);
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     char* error = nullptr;
     if (sqlite3_exec(handle,
                      "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                      "PRAGMA temp_store=MEMORY; PRAGMA case_sensitive_like=ON;",
                      nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
+        const int code = sqlite3_errcode(handle);
+        QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
         sqlite3_free(error);
         sqlite3_close(handle);
+        if (code == SQLITE_NOTADB)
+            throw Error(QStringLiteral("O arquivo %1 não é um banco de dados.").arg(path));
         throw Error(message + QStringLiteral(": ") + path);
     }
     return std::unique_ptr<Connection>(new Connection(handle, path));
 }
 
 Connection::Connection(sqlite3* handle, const QString& path) : handle_(handle), path_(path) {
+    writingFunctions_.insert(kNextvalFunction);
     try {
         engine_ = std::make_unique<sql::Engine>(handle);
         arena_ = std::make_unique<BindArena>();
         for (int c = 0; c < ControlCount; ++c)
             if (sqlite3_prepare_v3(handle, kControlSql[c], -1, SQLITE_PREPARE_PERSISTENT, &control_[c], nullptr) != SQLITE_OK)
                 throw Error(QString::fromUtf8(sqlite3_errmsg(handle)), QString::fromLatin1(kControlSql[c]));
+        sqlite3_set_authorizer(handle, &Connection::authorize, this);
     } catch (...) {
         for (sqlite3_stmt* s : control_) sqlite3_finalize(s);
         engine_.reset();
@@ -68,15 +124,42 @@ Connection::Connection(sqlite3* handle, const QString& path) : handle_(handle), 
 Connection::~Connection() {
     engine_.reset(); // finalizes its statements before the handle goes
     for (sqlite3_stmt* s : control_) sqlite3_finalize(s);
+    sqlite3_finalize(lockProbe_);
     sqlite3_close_v2(handle_);
+}
+
+void Connection::setBusyTimeoutMs(int ms) {
+    busyTimeoutMs_ = ms;
+    sqlite3_busy_timeout(handle_, ms);
+}
+
+void Connection::DeclareWritingFunction(const QString& sqliteName) { writingFunctions_.insert(sqliteName.toLower().toUtf8()); }
+
+// The failure of the last step, in words a user can act on.
+void Connection::fail(const QString& statementLine, sqlite3_stmt* failed) {
+    const int code = sqlite3_extended_errcode(handle_);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        throw Error(QStringLiteral("O banco de dados %1 está ocupado por outra gravação há mais de %2 segundos. "
+                                   "Tente novamente.")
+                        .arg(path_)
+                        .arg(busyTimeoutMs_ / 1000),
+                    statementLine);
+    case SQLITE_READONLY:
+        CheckWritable(path_);
+        throw Error(QStringLiteral("O banco de dados %1 não pode ser gravado (%2).").arg(path_, message), statementLine);
+    default:
+        throw Error(oracleMessage(message, writeKindOf(failed ? sqlite3_sql(failed) : nullptr)), statementLine);
+    }
 }
 
 void Connection::run(Control c) {
     sqlite3_stmt* s = control_[c];
     const int rc = sqlite3_step(s);
     sqlite3_reset(s);
-    if (rc != SQLITE_DONE)
-        throw Error(QString::fromUtf8(sqlite3_errmsg(handle_)), QString::fromLatin1(kControlSql[c]));
+    if (rc != SQLITE_DONE) fail(QString::fromLatin1(kControlSql[c]));
 }
 
 void Connection::runQuietly(Control c) noexcept {
@@ -84,43 +167,209 @@ void Connection::runQuietly(Control c) noexcept {
     sqlite3_reset(control_[c]);
 }
 
+// ---- transactions ----
+
 void Connection::StartTransaction() {
     if (inTransaction_) throw Error(QStringLiteral("A transaction is already active"));
-    run(Begin);
+    if (sqlite3_get_autocommit(handle_)) run(Begin);
     inTransaction_ = true;
 }
 
 void Connection::Commit() {
     if (!sqlite3_get_autocommit(handle_)) run(CommitTx);
     inTransaction_ = false;
+    unitDepth_ = 0;
+    unitOwnsTransaction_ = false;
+    sequencesTaken_ = false;
 }
 
 void Connection::Rollback() {
     if (!sqlite3_get_autocommit(handle_)) run(RollbackTx);
     inTransaction_ = false;
+    unitDepth_ = 0;
+    unitOwnsTransaction_ = false;
+    keepSequencesPast();
 }
 
-void Connection::BeginUnit() { run(UnitSavepoint); }
-void Connection::EndUnit() { run(UnitRelease); }
+// Outside any transaction a unit is one of its own; inside one, a savepoint.
+void Connection::BeginUnit() {
+    if (sqlite3_get_autocommit(handle_)) {
+        run(Begin);
+        unitOwnsTransaction_ = true;
+        unitDepth_ = 1;
+        return;
+    }
+    run(UnitSavepoint);
+    ++unitDepth_;
+}
+
+void Connection::EndUnit() {
+    if (unitDepth_ == 0) return; // a "commit;" inside the unit ended it already
+    if (--unitDepth_ == 0 && unitOwnsTransaction_) {
+        unitOwnsTransaction_ = false;
+        if (!sqlite3_get_autocommit(handle_)) run(CommitTx);
+        sequencesTaken_ = false;
+        return;
+    }
+    run(UnitRelease);
+}
 
 void Connection::UndoUnit() noexcept {
-    runQuietly(UnitRollbackTo);
-    runQuietly(UnitRelease);
+    if (unitDepth_ == 0) return;
+    if (--unitDepth_ == 0 && unitOwnsTransaction_) {
+        unitOwnsTransaction_ = false;
+        if (!sqlite3_get_autocommit(handle_)) runQuietly(RollbackTx);
+    } else {
+        runQuietly(UnitRollbackTo);
+        runQuietly(UnitRelease);
+    }
     if (inTransaction_ && sqlite3_get_autocommit(handle_)) runQuietly(Begin);
+    keepSequencesPast();
 }
 
+// ---- writers ----
+
+// What a compiled text writes, found once by preparing its steps again with the authorizer
+// listening: a write to a table outside the temp schema, or a call of a writing function.
+int Connection::classify(sql::CompiledUnit& unit) {
+    if (unit.writeFlags >= 0) return unit.writeFlags;
+    int flags = 0;
+    classifying_ = &flags;
+    for (const sql::TranslatedStep& step : unit.translation.steps) {
+        if (step.kind != sql::TranslatedStep::Kind::Sql) continue;
+        const QByteArray sql = step.sql.toUtf8();
+        sqlite3_stmt* probe = nullptr;
+        sqlite3_prepare_v2(handle_, sql.constData(), int(sql.size()), &probe, nullptr);
+        sqlite3_finalize(probe);
+    }
+    classifying_ = nullptr;
+    unit.writeFlags = flags;
+    return flags;
+}
+
+int Connection::authorize(void* self, int action, const char* a1, const char* a2, const char* database, const char*) {
+    auto* c = static_cast<Connection*>(self);
+    if (!c->classifying_) return SQLITE_OK;
+    int& flags = *c->classifying_;
+    if (action == SQLITE_FUNCTION && a2) {
+        const QByteArray name = QByteArray(a2).toLower();
+        if (c->writingFunctions_.contains(name)) flags |= WritesShared;
+        if (name == kNextvalFunction) flags |= TakesSequenceValues;
+    } else if (action == SQLITE_ALTER_TABLE) {
+        if (a1 && std::strcmp(a1, "temp") != 0) flags |= WritesShared;
+    } else if (writesAction(action) && database && std::strcmp(database, "temp") != 0) {
+        flags |= WritesShared;
+    }
+    return SQLITE_OK;
+}
+
+// Makes this connection the file's writer before a statement that writes the shared
+// tables. Returns true when it began a transaction that the statement's end must close.
+bool Connection::becomeWriter() {
+    if (sqlite3_txn_state(handle_, "main") == SQLITE_TXN_WRITE) return false;
+    if (sqlite3_get_autocommit(handle_)) {
+        run(BeginImmediate); // waits its turn
+        return !inTransaction_;
+    }
+    if (!takeWriteLockInPlace()) restartAsWriter();
+    return false;
+}
+
+// An empty delete opens a write transaction on the main schema. When the transaction has
+// not read the shared tables yet, SQLite waits for the lock as for any first write; after
+// a read it cannot wait (the snapshot may be overtaken) and answers busy at once.
+bool Connection::takeWriteLockInPlace() {
+    if (!lockProbe_) {
+        sqlite3_stmt* find = nullptr;
+        sqlite3_prepare_v2(handle_,
+                           "SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%' LIMIT 1",
+                           -1, &find, nullptr);
+        QByteArray table;
+        if (find && sqlite3_step(find) == SQLITE_ROW)
+            table = reinterpret_cast<const char*>(sqlite3_column_text(find, 0));
+        sqlite3_finalize(find);
+        if (table.isEmpty()) return true; // nothing shared to write to: the statement fails by itself
+        const QByteArray sql = "DELETE FROM main.\"" + table.replace('"', "\"\"") + "\" WHERE 0";
+        if (sqlite3_prepare_v3(handle_, sql.constData(), -1, SQLITE_PREPARE_PERSISTENT, &lockProbe_, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(lockProbe_);
+            lockProbe_ = nullptr;
+            return false;
+        }
+    }
+    const int rc = sqlite3_step(lockProbe_);
+    sqlite3_reset(lockProbe_);
+    return rc == SQLITE_DONE;
+}
+
+// The transaction read the shared tables on a snapshot that another writer has overtaken.
+// What it did so far wrote nothing shared (only private temporary rows), so it is committed;
+// the transaction goes on as the writer, on a fresh snapshot, with its open units.
+void Connection::restartAsWriter() {
+    run(CommitTx);
+    run(BeginImmediate);
+    const int savepoints = unitDepth_ - (unitOwnsTransaction_ ? 1 : 0);
+    for (int i = 0; i < savepoints; ++i) run(UnitSavepoint);
+}
+
+// After a "commit;" or "rollback;" inside a block: the caller's transaction goes on in a
+// new one, as the writer when the rest of the block writes.
+void Connection::carryOn(bool asWriter) {
+    if (asWriter) run(BeginImmediate);
+    else if (inTransaction_) run(Begin);
+}
+
+// Sequence values are never given back (as on the server): when the transaction that took
+// them is undone, the sequences are moved past them again, so that neither this session nor
+// another one hands them out a second time.
+void Connection::keepSequencesPast() noexcept {
+    if (!sequencesTaken_) return;
+    const auto& values = engine_->sequenceValues();
+    if (values.empty()) return;
+    const bool ownTransaction = sqlite3_get_autocommit(handle_);
+    try {
+        if (ownTransaction) run(BeginImmediate);
+        else if (sqlite3_txn_state(handle_, "main") != SQLITE_TXN_WRITE && !takeWriteLockInPlace()) return;
+        sqlite3_stmt* keep = nullptr;
+        sqlite3_prepare_v2(handle_, "UPDATE ora_sequence SET last_value = max(last_value, ?1) WHERE name = ?2", -1, &keep,
+                           nullptr);
+        for (const auto& [name, value] : values) {
+            if (!keep) break;
+            sqlite3_bind_int64(keep, 1, value);
+            sqlite3_bind_text(keep, 2, name.c_str(), int(name.size()), SQLITE_STATIC);
+            sqlite3_step(keep);
+            sqlite3_reset(keep);
+        }
+        sqlite3_finalize(keep);
+        if (ownTransaction) {
+            run(CommitTx);
+            sequencesTaken_ = false;
+        }
+    } catch (const Error&) {
+        if (ownTransaction && !sqlite3_get_autocommit(handle_)) runQuietly(RollbackTx);
+    }
+}
+
+// ---- blocks ----
+
 // A "commit;" inside a block commits everything pending, the caller's transaction too;
-// a caller that still holds its transaction open carries on in a fresh one.
-void Connection::commitInsideBlock(bool savepoint) {
+// a caller that still holds its transaction open carries on in a fresh one. Open units
+// end with it, as savepoints do on the server.
+void Connection::commitInsideBlock(bool savepoint, bool writer) {
     if (savepoint) run(Release);
     if (!sqlite3_get_autocommit(handle_)) run(CommitTx);
-    if (inTransaction_) run(Begin);
+    sequencesTaken_ = false;
+    unitDepth_ = 0;
+    unitOwnsTransaction_ = false;
+    carryOn(writer);
     if (savepoint) run(Savepoint);
 }
 
-void Connection::rollbackInsideBlock(bool savepoint) {
+void Connection::rollbackInsideBlock(bool savepoint, bool writer) {
     if (!sqlite3_get_autocommit(handle_)) run(RollbackTx);
-    if (inTransaction_) run(Begin);
+    unitDepth_ = 0;
+    unitOwnsTransaction_ = false;
+    keepSequencesPast();
+    carryOn(writer);
     if (savepoint) run(Savepoint);
 }
 
@@ -137,12 +386,21 @@ bool Connection::needsSavepoint(const sql::CompiledUnit& unit) {
     return false;
 }
 
+// ---- execution ----
+
 Result Connection::Execute(const QString& oracleText) { return Execute(oracleText, Params()); }
 
 Result Connection::Execute(const QString& oracleText, const Params& params) {
-    sql::CompiledUnit& unit = engine_->compile(oracleText);
-    const sql::Translation& translation = unit.translation;
-    const QStringList& names = translation.paramNames;
+    return executeText(oracleText, params, nullptr);
+}
+
+void Connection::ExecuteEach(const QString& oracleText, const Params& params, const RowSink& sink) {
+    executeText(oracleText, params, &sink);
+}
+
+Result Connection::executeText(const QString& oracleText, const Params& params, const RowSink* sink) {
+    sql::CompiledUnit& untyped = engine_->compile(oracleText);
+    const QStringList& names = untyped.translation.paramNames;
 
     // Params built from this very text share the cached name list: match by position.
     const bool positional = params.Count() == names.size()
@@ -150,11 +408,23 @@ Result Connection::Execute(const QString& oracleText, const Params& params) {
     auto paramAt = [&](int i) -> const Param* {
         return positional ? &params[i] : params.FindParam(names[i]);
     };
+    // Every name the text uses is bound, and the binds' types choose the translation.
+    std::string types(size_t(names.size()), 'U');
+    for (int i = 0; i < int(names.size()); ++i) {
+        const Param* p = paramAt(i);
+        if (!p || !p->Bound())
+            throw Error(QStringLiteral("ORA-01008: not all variables bound (:%1)").arg(names[i]), firstLine(oracleText));
+        types[size_t(i)] = paramTypeLetter(*p);
+    }
+    sql::CompiledUnit& unit = engine_->variant(untyped, oracleText, types);
+    const sql::Translation& translation = unit.translation;
 
     // A server function that runs statements from inside a step must not overwrite the
-    // texts still bound to the outer statement.
+    // texts still bound to the outer statement; its statements run inside the outer one's
+    // transaction, which has already taken what it writes.
+    const bool outermost = !executing_;
     BindArena nestedArena;
-    BindArena& arena = executing_ ? nestedArena : *arena_;
+    BindArena& arena = outermost ? *arena_ : nestedArena;
     struct Depth {
         bool& flag;
         bool was;
@@ -162,15 +432,34 @@ Result Connection::Execute(const QString& oracleText, const Params& params) {
     } depth{executing_, executing_};
     executing_ = true;
 
+    const int flags = classify(unit);
+    const bool writer = outermost && (flags & WritesShared);
+    bool ownTransaction = false; // begun here for a writer outside any transaction
+
+    // After a "commit;" inside the block, whether statements that write follow it.
+    const auto writesLater = [&](size_t step) {
+        if (!writer) return false;
+        for (size_t i = step + 1; i < translation.steps.size(); ++i)
+            if (translation.steps[i].kind == sql::TranslatedStep::Kind::Sql && unit.statements[i]) return true;
+        return false;
+    };
+
     Result result;
     rowsAffected_ = 0;
+    countsRows_ = false;
     const bool block = translation.isBlock && needsSavepoint(unit);
-    if (block) run(Savepoint);
+    bool blockOpen = false;
     try {
+        if (writer) ownTransaction = becomeWriter();
+        if (flags & TakesSequenceValues) sequencesTaken_ = true;
+        if (block) {
+            run(Savepoint);
+            blockOpen = true;
+        }
         for (size_t step = 0; step < translation.steps.size(); ++step) {
             switch (translation.steps[step].kind) {
-            case sql::TranslatedStep::Kind::Commit: commitInsideBlock(block); continue;
-            case sql::TranslatedStep::Kind::Rollback: rollbackInsideBlock(block); continue;
+            case sql::TranslatedStep::Kind::Commit: commitInsideBlock(block, writesLater(step)); continue;
+            case sql::TranslatedStep::Kind::Rollback: rollbackInsideBlock(block, writesLater(step)); continue;
             case sql::TranslatedStep::Kind::Sql: break;
             }
             sqlite3_stmt* stmt = unit.statements[step];
@@ -180,29 +469,54 @@ Result Connection::Execute(const QString& oracleText, const Params& params) {
             for (int i = 0; i < bound; ++i) bindParam(stmt, i + 1, paramAt(i), arena);
             for (int i = bound; i < sqlite3_bind_parameter_count(stmt); ++i) sqlite3_bind_null(stmt, i + 1);
 
+            // A sink that fails leaves the statement ready for its next use.
+            struct ResetOnUnwind {
+                sqlite3_stmt* stmt;
+                int unwinding = std::uncaught_exceptions();
+                ~ResetOnUnwind() { if (std::uncaught_exceptions() > unwinding) sqlite3_reset(stmt); }
+            } resetOnUnwind{stmt};
             int rc = sqlite3_step(stmt);
             if (translation.returnsRows) {
                 ResultReader reader(stmt, result);
-                for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) reader.readRow();
+                for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+                    reader.readRow();
+                    if (sink) {
+                        (*sink)(result.columns, result.rows.back());
+                        result.rows.clear();
+                    }
+                }
                 reader.finish();
             } else {
                 while (rc == SQLITE_ROW) rc = sqlite3_step(stmt); // a procedure call's NULL
             }
             if (rc != SQLITE_DONE) {
-                const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
                 sqlite3_reset(stmt);
-                throw Error(message, firstLine(oracleText));
+                fail(firstLine(oracleText), stmt);
             }
-            if (!sqlite3_stmt_readonly(stmt)) rowsAffected_ += sqlite3_changes(handle_);
+            if (!sqlite3_stmt_readonly(stmt)) {
+                rowsAffected_ += sqlite3_changes(handle_);
+                countsRows_ = true;
+            }
             sqlite3_reset(stmt);
         }
         if (block) run(Release);
+        blockOpen = false;
+        if (ownTransaction && !sqlite3_get_autocommit(handle_)) {
+            run(CommitTx);
+            sequencesTaken_ = false;
+        }
     } catch (...) {
-        if (block) {
+        if (blockOpen && !sqlite3_get_autocommit(handle_)) {
             runQuietly(RollbackTo);
             runQuietly(Release);
         }
+        if (ownTransaction && !sqlite3_get_autocommit(handle_)) runQuietly(RollbackTx);
         // Some failures end SQLite's transaction; the caller's one stays marked open.
+        if (inTransaction_ && sqlite3_get_autocommit(handle_)) {
+            unitDepth_ = 0;
+            unitOwnsTransaction_ = false;
+        }
+        if (outermost) keepSequencesPast();
         if (inTransaction_ && sqlite3_get_autocommit(handle_)) runQuietly(Begin);
         throw;
     }

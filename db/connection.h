@@ -1,10 +1,28 @@
 #pragma once
 // An open SQLite file with its dialect engine: the one execution path of every statement.
+//
+// Several people work on one file at once, each through a connection of their own process.
+// The connection behaves like a session of a multi-user server for them:
+// - reading never waits and, outside a transaction that has written, sees what others
+//   committed;
+// - a transaction becomes the writer at its first statement that writes the shared tables
+//   (the file's main schema): it waits its turn for the file's write lock (up to the busy
+//   timeout) and keeps it until it commits or rolls back. Statements that only write the
+//   connection's own temporary tables never take it, so a transaction that stages data
+//   and waits for a person holds no lock on anybody;
+// - a writer always starts from what others committed last: when the transaction read the
+//   shared tables on a snapshot that others have overtaken since, the part before its first
+//   shared write (reads and private temporary rows only) is committed and the transaction
+//   carries on as the writer on a fresh snapshot;
+// - sequence values are never handed out twice, also when the transaction that took them
+//   rolls back.
 #include "db/data_type.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,8 +52,16 @@ struct Result {
 
 class Connection {
 public:
-    // Creates the file when absent. Throws db::Error.
+    // How long a writer waits for another one to finish: long enough for the other person's
+    // save to end, short enough that a hung process is reported.
+    static constexpr int kBusyTimeoutMs = 60000;
+
+    // Creates the file when absent. Throws db::Error, with a clear message when the file or
+    // its folder cannot be written (SQLite needs both for its journal).
     static std::unique_ptr<Connection> Open(const QString& path);
+    // Throws db::Error naming the file and what is missing when SQLite could not write the
+    // file at path, or create it and its journal files in its folder.
+    static void CheckWritable(const QString& path);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -57,11 +83,19 @@ public:
     void UndoUnit() noexcept;
 
     // Compiles through the engine's cache, binds by name and runs every step. A PL/SQL block
-    // is atomic up to its last "commit;". Throws db::Error with the database's message and
-    // the statement's first line.
+    // is atomic up to its last "commit;". Throws db::Error with the database's message (in
+    // Oracle's words for the rules a table enforces) and the statement's first line.
     Result Execute(const QString& oracleText, const Params& params);
     Result Execute(const QString& oracleText);
+    // The same for a query whose rows are handed over one at a time as they are read and
+    // not kept, so a query of any size runs in the same memory. The sink may run other
+    // statements on this connection (not this same text).
+    using RowSink = std::function<void(const std::vector<Column>& columns, const std::vector<QVariant>& row)>;
+    void ExecuteEach(const QString& oracleText, const Params& params, const RowSink& sink);
     int RowsAffected() const { return rowsAffected_; }
+    // Whether the last Execute ran an INSERT, UPDATE or DELETE of its own, so that
+    // RowsAffected says what it touched (a procedure call writes without telling).
+    bool CountsRows() const { return countsRows_; }
 
     // Distinct parameter names of a text, first appearance first; cached with the
     // compiled text, so building Params for a known text costs no lexing.
@@ -71,16 +105,35 @@ public:
     QString userName() const;
     void setClockOffsetSeconds(qint64 seconds);
 
+    // A server function (SQLite name) that writes the shared tables from inside a query:
+    // a statement calling it becomes a writer before it starts.
+    void DeclareWritingFunction(const QString& sqliteName);
+    void setBusyTimeoutMs(int ms);
+    int busyTimeoutMs() const { return busyTimeoutMs_; }
+
 private:
     Connection(sqlite3* handle, const QString& path);
 
-    enum Control { Begin, CommitTx, RollbackTx, Savepoint, Release, RollbackTo,
+    enum Control { Begin, BeginImmediate, CommitTx, RollbackTx, Savepoint, Release, RollbackTo,
                    UnitSavepoint, UnitRelease, UnitRollbackTo, ControlCount };
     void run(Control c);
     void runQuietly(Control c) noexcept;
-    void commitInsideBlock(bool savepoint);
-    void rollbackInsideBlock(bool savepoint);
+    [[noreturn]] void fail(const QString& statementLine, sqlite3_stmt* failed = nullptr);
+
+    // Writers (see the top of this file).
+    enum WriteFlag { WritesShared = 1, TakesSequenceValues = 2 };
+    int classify(sql::CompiledUnit& unit);
+    bool becomeWriter();
+    bool takeWriteLockInPlace();
+    void restartAsWriter();
+    void carryOn(bool asWriter);
+    void keepSequencesPast() noexcept;
+    static int authorize(void* self, int action, const char* a1, const char* a2, const char* database, const char*);
+
+    void commitInsideBlock(bool savepoint, bool writer);
+    void rollbackInsideBlock(bool savepoint, bool writer);
     static bool needsSavepoint(const sql::CompiledUnit& unit);
+    Result executeText(const QString& oracleText, const Params& params, const RowSink* sink);
 
     sqlite3* handle_ = nullptr;
     QString path_;
@@ -90,6 +143,15 @@ private:
     bool inTransaction_ = false;
     bool executing_ = false;
     int rowsAffected_ = 0;
+    bool countsRows_ = false;
+
+    int busyTimeoutMs_ = kBusyTimeoutMs;
+    QSet<QByteArray> writingFunctions_;
+    int* classifying_ = nullptr; // WriteFlags that authorize() adds to while set
+    sqlite3_stmt* lockProbe_ = nullptr;
+    int unitDepth_ = 0;
+    bool unitOwnsTransaction_ = false; // the outermost unit began the SQLite transaction
+    bool sequencesTaken_ = false;      // a NEXTVAL ran since the last commit
 };
 
 } // namespace db

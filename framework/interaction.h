@@ -27,6 +27,16 @@ public:
 };
 [[noreturn]] void Abort();
 
+// A file-open dialog as a window sets it up: its filters in Qt's form, the one shown first,
+// and the extension given to a name typed without one.
+struct FileDialogRequest {
+    QString caption;
+    QString filter;         // "Arquivos Texto (*.ret);;Todos (*.*)"
+    QString selectedFilter; // one of the filters
+    QString defaultSuffix;  // without the dot
+    QString startDir;
+};
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
@@ -37,6 +47,10 @@ public:
     // A file-open dialog; empty when cancelled. filter in Qt's form: "Extrato (*.ret);;Todos (*)".
     virtual QString openFileName(const QString& caption, const QString& filter,
                                  const QString& startDir) = 0;
+    // The same with a preselected filter and a default extension.
+    virtual QString openFile(const FileDialogRequest& request) {
+        return openFileName(request.caption, request.filter, request.startDir);
+    }
     virtual void setClipboardText(const QString& text) = 0;
     virtual bool shellOpen(const QString& path) = 0;
     // Shows a dialog modally and returns its result code (QDialog::Accepted/Rejected or a

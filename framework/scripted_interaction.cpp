@@ -65,6 +65,7 @@ void ScriptedInteraction::clear() {
     clipboard_.clear();
     shellOpened_.clear();
     fileDialogs_.clear();
+    fileRequests_.clear();
     modals_.clear();
     printDialogs_.clear();
     problems_.clear();
@@ -89,6 +90,11 @@ QString ScriptedInteraction::openFileName(const QString& caption, const QString&
     if (files_.isEmpty())
         fail(QStringLiteral("unexpected file dialog: ") + caption);
     return files_.dequeue();
+}
+
+QString ScriptedInteraction::openFile(const FileDialogRequest& request) {
+    fileRequests_.append(request);
+    return openFileName(request.caption, request.filter, request.startDir);
 }
 
 void ScriptedInteraction::setClipboardText(const QString& text) { clipboard_.append(text); }

@@ -58,6 +58,7 @@ public:
     const QStringList& clipboard() const { return clipboard_; }  // every text written
     const QStringList& shellOpened() const { return shellOpened_; }
     const QStringList& fileDialogs() const { return fileDialogs_; }  // captions
+    const QList<FileDialogRequest>& fileRequests() const { return fileRequests_; }
     const QStringList& modals() const { return modals_; }  // objectName of each window shown
     const QStringList& printDialogs() const { return printDialogs_; }  // document name of each
     int beeps() const { return beeps_; }
@@ -72,6 +73,7 @@ public:
                    const QString& caption = QString()) override;
     QString openFileName(const QString& caption, const QString& filter,
                          const QString& startDir) override;
+    QString openFile(const FileDialogRequest& request) override;
     void setClipboardText(const QString& text) override;
     bool shellOpen(const QString& path) override;
     int showModal(QDialog& dialog) override;
@@ -96,6 +98,7 @@ private:
 
     QList<Message> messages_;
     QStringList clipboard_, shellOpened_, fileDialogs_, modals_, printDialogs_, problems_;
+    QList<FileDialogRequest> fileRequests_;
 };
 
 } // namespace fw

@@ -3,10 +3,11 @@
 #include "db/values.h"
 #include "framework/dataset_model.h"
 #include "framework/display_format.h"
+#include "finance/error_sql.h"
+#include "finance/routines.h"
 #include "framework/failure.h"
 #include "framework/report_output.h"
 #include "plugin/relatorio_contabilizacao_inconsistencia.h"
-#include "plugin/tavro_routines.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -41,9 +42,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                               QStyle::SP_FileDialogDetailedView);
     fw::onClicked(B_Imprime, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
-    Q_Inconsistencia.SQL() << QStringLiteral("select i.*,") << QStringLiteral(" substr(i.descricao_erro, 1, 250) descricao")
-                           << QStringLiteral(" from tavro_fis.inconsistencia_contabilizacao i")
-                           << QStringLiteral("order by i.data,") << QStringLiteral(" i.especie") << QStringLiteral(" ");
+    Q_Inconsistencia.SQL() = finance::accountingInconsistenciesSql();
 
     model_ = new fw::DatasetModel(&Q_Inconsistencia, this);
     model_->setReadOnly(true);

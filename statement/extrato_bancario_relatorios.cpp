@@ -2,7 +2,7 @@
 
 #include "db/field.h"
 #include "framework/report_layout.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario.h"
 
 #include <QLabel>
@@ -231,7 +231,7 @@ void ppReportConferenciaBeforePrint(TF_ExtratoBancario& window, Report& report) 
     if (Element* logo = report.element(QStringLiteral("ppImage1")); logo && logo->visible && logo->tag == 0) {
         logo->tag = 1;
         try {
-            logo->image = LogotipoEmpresa();
+            logo->image = QImage::fromData(LogotipoEmpresa());
         } catch (...) {
             logo->image = QImage();
         }

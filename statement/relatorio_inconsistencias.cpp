@@ -1,7 +1,7 @@
 #include "statement/relatorio_inconsistencias.h"
 
 #include "framework/preview.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 
 namespace {
 

@@ -6,10 +6,15 @@
 
 namespace db::erp {
 
-// Creates the file (it must not exist yet, or be empty) with the whole schema; with
-// withDemoData also the demo registers and statements, and given a today, statements on
-// the last days before it too (so a fresh demo shows work near the current date). One
-// transaction; deterministic for the same today. Throws db::Error.
-void createDatabase(const QString& path, bool withDemoData, const QDate& today = QDate());
+// Creates the file with the whole schema; with withDemoData also the demo registers and
+// statements, and given a today, statements on the last days before it too (so a fresh demo
+// shows work near the current date). Deterministic for the same today. The file is built
+// beside its place under a temporary name and renamed into place only when complete, so a
+// failed creation (a full disk, a stopped process) never leaves a file that looks like a
+// database and holds no tables. An existing file is refused (an empty one is taken over),
+// unless replaceExisting, when it is replaced only once the new one is complete.
+// Throws db::Error.
+void createDatabase(const QString& path, bool withDemoData, const QDate& today = QDate(),
+                    bool replaceExisting = false);
 
 } // namespace db::erp

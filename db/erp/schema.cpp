@@ -1,13 +1,18 @@
 #include "db/erp/schema.h"
 
+#include "db/erp/column_checks.h"
 #include "db/erp/sqlite_statement.h"
+
+#include <QString>
+#include <string>
 
 namespace db::erp {
 
 namespace {
 
 // Oracle SCHEMA.TABLE lives as schema__table. Declared types follow Oracle (NUMBER, DATE,
-// VARCHAR2, CHAR, BLOB) so that the data-access layer can type result columns.
+// VARCHAR2, CHAR, BLOB) so that the data-access layer can type result columns; the column
+// checks added on creation make SQLite keep to them (see column_checks.h).
 constexpr const char* kTavro = R"sql(
 CREATE TABLE dual (dummy VARCHAR2(1));
 INSERT INTO dual VALUES ('X');
@@ -32,15 +37,6 @@ CREATE TABLE tavro__config_tavro (
   plano_contas_unificado NUMBER(1) DEFAULT 0,
   nome_sistema           VARCHAR2(60)
 );
-
--- Scratch lists of values handed to later SQL; rows of one key form one list.
-CREATE TABLE tavro__clausula_in (
-  chave    NUMBER NOT NULL,
-  numero   NUMBER,
-  data     DATE,
-  caracter VARCHAR2(4000)
-);
-CREATE INDEX tavro__clausula_in_chave ON tavro__clausula_in (chave);
 
 -- Rights of a database user: 1 forbids the action. No row means nothing is forbidden.
 CREATE TABLE tavro__usuario_direito (
@@ -219,7 +215,8 @@ CREATE TABLE tavro_fin__cliente (
 
 CREATE TABLE tavro_fin__extrato_bancario (
   id_extrato_bancario       NUMBER PRIMARY KEY,
-  sequencial_conta_corrente NUMBER NOT NULL,
+  sequencial_conta_corrente NUMBER NOT NULL
+    REFERENCES tavro_fin__conta_corrente (sequencial_conta_corrente),
   data_movimento            DATE NOT NULL,
   situacao                  CHAR(1) DEFAULT 'A',
   origem                    CHAR(1),
@@ -261,6 +258,33 @@ CREATE TABLE tavro_fin__extrato_bancario_item (
 );
 CREATE INDEX tavro_fin__extrato_bancario_item_extrato
   ON tavro_fin__extrato_bancario_item (id_extrato_bancario);
+
+-- A line names a history and a movement kind that exist: the statement's lines are read
+-- through both, so a line with a code that names nothing would be counted but never shown.
+CREATE TRIGGER tavro_fin__extrato_bancario_item_codigos_insert
+BEFORE INSERT ON tavro_fin__extrato_bancario_item
+BEGIN
+  SELECT RAISE(ABORT, 'Histórico Bancário inexistente !')
+   WHERE new.codigo_historico_bancario IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tavro_fin__historico_bancario h
+                      WHERE h.codigo_historico_bancario = new.codigo_historico_bancario);
+  SELECT RAISE(ABORT, 'Espécie de Movimento inexistente !')
+   WHERE new.codigo_especie_movimento IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tavro_fin__especie_movimento e
+                      WHERE e.codigo_especie_movimento = new.codigo_especie_movimento);
+END;
+CREATE TRIGGER tavro_fin__extrato_bancario_item_codigos_update
+BEFORE UPDATE OF codigo_historico_bancario, codigo_especie_movimento ON tavro_fin__extrato_bancario_item
+BEGIN
+  SELECT RAISE(ABORT, 'Histórico Bancário inexistente !')
+   WHERE new.codigo_historico_bancario IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tavro_fin__historico_bancario h
+                      WHERE h.codigo_historico_bancario = new.codigo_historico_bancario);
+  SELECT RAISE(ABORT, 'Espécie de Movimento inexistente !')
+   WHERE new.codigo_especie_movimento IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tavro_fin__especie_movimento e
+                      WHERE e.codigo_especie_movimento = new.codigo_especie_movimento);
+END;
 )sql";
 
 // Planner statistics the ERP carries for the history mapping, whatever its size at the
@@ -283,11 +307,10 @@ ANALYZE sqlite_schema;
 void createSchema(sqlite3* handle) {
     execSql(handle, "SAVEPOINT erp_create_schema");
     try {
-        execSql(handle, kTavro);
-        execSql(handle, kTavroFis);
-        execSql(handle, kTavroGer);
-        execSql(handle, kTavroFin);
+        for (const char* ddl : {kTavro, kTavroFis, kTavroGer, kTavroFin})
+            execSql(handle, withColumnChecks(QString::fromUtf8(ddl)).toUtf8().constData());
         execSql(handle, kPlannerStatistics);
+        execSql(handle, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
     } catch (...) {
         sqlite3_exec(handle, "ROLLBACK TO erp_create_schema; RELEASE erp_create_schema", nullptr, nullptr, nullptr);
         throw;

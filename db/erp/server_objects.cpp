@@ -236,6 +236,7 @@ struct FunctionDef {
     int args;
     void (*fn)(sqlite3_context*, int, sqlite3_value**);
     int flags;
+    bool writes = false; // writes the shared tables
 };
 
 constexpr int kPure = SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
@@ -251,11 +252,11 @@ constexpr FunctionDef kFunctions[] = {
     {"tavro__pkg_erro__mensagem_erro", 1, mensagemErro, 0},
     {"tavro__so_numero", 1, soNumero, kPure},
     {"tavro_fis__pkg_inconsistencia_contabil__adiciona_inconsistencia", 6, adicionaInconsistencia, SQLITE_DIRECTONLY},
-    {"tavro_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, gravaInconsistencia, SQLITE_DIRECTONLY},
+    {"tavro_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, gravaInconsistencia, SQLITE_DIRECTONLY, true},
     {"tavro_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, zeraInconsistencia, SQLITE_DIRECTONLY},
     {"tavro_fis__pkg_conta_contabil__possui_filhos", 1, possuiFilhos, 0},
-    {"tavro_fin__pkg_extrato_bancario__exclui_extrato_bancario", 1, excluiExtratoBancario, SQLITE_DIRECTONLY},
-    {"tavro_fin__pkg_extrato_bancario_item__desfazer_conciliacao", 1, desfazerConciliacao, SQLITE_DIRECTONLY},
+    {"tavro_fin__pkg_extrato_bancario__exclui_extrato_bancario", 1, excluiExtratoBancario, SQLITE_DIRECTONLY, true},
+    {"tavro_fin__pkg_extrato_bancario_item__desfazer_conciliacao", 1, desfazerConciliacao, SQLITE_DIRECTONLY, true},
     {"erp_session_user", 0, sessionUser, 0},
     {"erp_sysdate", 0, sessionSysdate, 0},
 };
@@ -263,6 +264,13 @@ constexpr FunctionDef kFunctions[] = {
 void destroyState(void* p) { delete static_cast<std::shared_ptr<SessionState>*>(p); }
 
 } // namespace
+
+QStringList writingServerFunctions() {
+    QStringList names;
+    for (const auto& f : kFunctions)
+        if (f.writes) names << QString::fromLatin1(f.name);
+    return names;
+}
 
 void registerServerObjects(sqlite3* handle, std::shared_ptr<SessionState> state) {
     for (const auto& f : kFunctions) {

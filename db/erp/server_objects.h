@@ -3,6 +3,7 @@
 // named schema__pkg__name (see attachSession).
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <functional>
 #include <memory>
@@ -36,5 +37,8 @@ struct SessionState {
 
 // Registers every server function on the handle; each one shares the given state.
 void registerServerObjects(sqlite3* handle, std::shared_ptr<SessionState> state);
+
+// The SQLite names of the server functions that write the shared tables.
+QStringList writingServerFunctions();
 
 } // namespace db::erp

@@ -1,5 +1,6 @@
 #include "db/erp/session.h"
 
+#include "db/erp/column_checks.h"
 #include "db/erp/server_objects.h"
 #include "db/erp/sqlite_statement.h"
 
@@ -7,8 +8,9 @@ namespace db::erp {
 
 namespace {
 
-// TEMP tables: each connection sees only its own staged lines and inconsistencies.
-constexpr const char* kStagingTables = R"sql(
+// TEMP tables: each connection sees only its own staged lines, inconsistencies and clause
+// lists, and writing them takes no lock on the file that other sessions would wait for.
+constexpr const char* kSessionTables = R"sql(
 CREATE TEMP TABLE IF NOT EXISTS tavro_fin__temp_extrato_bancario (
   banco            NUMBER,
   agencia          NUMBER,
@@ -37,6 +39,15 @@ CREATE TEMP TABLE IF NOT EXISTS tavro_fin__temp_erro_extrato_bancario (
 );
 CREATE INDEX IF NOT EXISTS temp.tavro_fin__temp_erro_extrato_bancario_doc
   ON tavro_fin__temp_erro_extrato_bancario (numero_documento, data_movimento);
+
+-- Scratch lists of values handed to later SQL; rows of one key form one list.
+CREATE TEMP TABLE IF NOT EXISTS tavro__clausula_in (
+  chave    NUMBER NOT NULL,
+  numero   NUMBER,
+  data     DATE,
+  caracter VARCHAR2(4000)
+);
+CREATE INDEX IF NOT EXISTS temp.tavro__clausula_in_chave ON tavro__clausula_in (chave);
 )sql";
 
 } // namespace
@@ -46,7 +57,7 @@ void attachSession(sqlite3* handle, SessionEnvironment environment) {
     state->userName = std::move(environment.userName);
     state->clockOffset = std::move(environment.clockOffset);
     registerServerObjects(handle, std::move(state));
-    execSql(handle, kStagingTables);
+    execSql(handle, withColumnChecks(QString::fromUtf8(kSessionTables)).toUtf8().constData());
 }
 
 } // namespace db::erp

@@ -18,13 +18,17 @@ struct SessionEnvironment {
     std::function<qint64()> clockOffset; // seconds the server clock runs ahead of this machine
 };
 
-// Creates the TEMP staging tables and registers the server objects on the handle.
+// Creates the TEMP staging tables and clause list and registers the server objects on the
+// handle.
 void attachSession(sqlite3* handle, SessionEnvironment environment);
 
-// The same on a data-access connection: user and clock follow the connection's own settings.
+// The same on a data-access connection: user and clock follow the connection's own
+// settings, and statements that call a writing server object wait their turn as writers.
 void attachSession(db::Connection& connection);
 
-// Opens (or creates, empty of tables) an ERP database file as the given database user.
+// Opens an ERP database file (made by createDatabase) as the given database user. Throws
+// db::Error with a clear message when the file is missing, cannot be written, or is not a
+// complete ERP database of this version.
 std::unique_ptr<db::Connection> openErpDatabase(const QString& path, const QString& user = QStringLiteral("TAVRO"));
 
 } // namespace db::erp

@@ -151,7 +151,7 @@ TEST_F(ConnectionTest, AFailingStatementKeepsTheTransactionAndWhatCameBefore) {
         insert(1, QStringLiteral("INSERT INTO item (id)\nVALUES (:id)"));
         FAIL() << "duplicate key accepted";
     } catch (const db::Error& e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("UNIQUE"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QLatin1String("ORA-00001: unique constraint (ITEM.ID)"))) << e.message().toStdString();
         EXPECT_EQ(e.statementLine(), QStringLiteral("INSERT INTO item (id)"));
     }
     EXPECT_TRUE(c().InTransaction());

@@ -6,7 +6,7 @@
 #include "framework/preview.h"
 #include "framework/report_layout.h"
 #include "framework/report_viewer.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario.h"
 #include "statement/extrato_bancario_relatorio.h"
 #include "tests/plugin/plugin_session.h"

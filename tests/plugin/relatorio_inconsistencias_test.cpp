@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "framework/preview.h"
 #include "framework/report_output.h"
-#include "statement/extrato_bancario_relatorio_sql.h"
+#include "finance/extrato_bancario_relatorio_sql.h"
 #include "statement/relatorio_inconsistencias.h"
 #include "tests/plugin/plugin_session.h"
 #include "tests/support/pdf_files.h"

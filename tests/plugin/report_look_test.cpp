@@ -14,10 +14,10 @@
 #include "framework/scripted_interaction.h"
 #include "plugin/erro.h"
 #include "plugin/processar_contabilizacao_inconsistencia.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario.h"
 #include "statement/extrato_bancario_relatorio.h"
-#include "statement/extrato_bancario_relatorio_sql.h"
+#include "finance/extrato_bancario_relatorio_sql.h"
 #include "statement/relatorio_inconsistencias.h"
 #include "tests/plugin/demo_session.h"
 #include "tests/support/pdf_files.h"
@@ -137,7 +137,7 @@ TEST(Look, StatementReportsOnTheDemo)
 
     // The default listing of a grid, as a list window without a print dialog of its own prints it.
     TF_Listagem5 listing;
-    listing.LogoLoader = &LogotipoEmpresa;
+    listing.LogoLoader = [] { return QImage::fromData(LogotipoEmpresa()); };
     list.DBGrid1->resize(1100, 400);
     listing.CriaRelatorio(*list.DBGrid1);
     listing.QRLabel1().text = list.ListingTitle();
