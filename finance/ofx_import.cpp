@@ -123,7 +123,7 @@ void StatementImport::ImportaOFX(const QString& fileName, const QString& bankTex
 
         import::TQZOFXReader reader;
         reader.setOFXFile(fileName);
-        reader.ProcessBytes(file_->bytes(), mask, memoEnd);
+        reader.processBytes(file_->bytes(), mask, memoEnd);
 
         import::Period period;
         if (choice_.onlyPeriod) {

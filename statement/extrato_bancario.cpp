@@ -333,6 +333,9 @@ void TF_ExtratoBancario::FormShow()
         DBLookupComboBox1->setCurrentIndex(index);
     }
 
+    // No account is chosen yet: the base opens the list on NULL keys, which lists nothing.
+    for (const char* name : {"SEQUENCIAL_CONTA_CORRENTE", "DATA_INICIAL", "DATA_FINAL"})
+        MainTable->ParamByName(QString::fromLatin1(name)).Clear();
     TF_EntryGrid5::FormShow();
     B_Novo->setEnabled(false);
     Novo1->setEnabled(false);

@@ -94,13 +94,24 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
     Q_MovimentoExtrato.AfterOpen = [](db::Query& q) { q.FieldByName(QStringLiteral("valor"))->DisplayFormat = kMoney; };
 
     model_ = new fw::DatasetModel(&Q_MovimentoExtrato, this);
-    std::vector<fw::GridColumn> columns(5);
-    columns[0] = {QStringLiteral("historico"), QStringLiteral("Histórico"), 300};
+    const auto makeColumn = [](const QString& field, const QString& caption, int width, bool readOnly,
+                           bool visible = true, const QString& format = QString()) {
+        fw::GridColumn c;
+        c.fieldName = field;
+        c.caption = caption;
+        c.width = width;
+        c.readOnly = readOnly;
+        c.visible = visible;
+        c.displayFormat = format;
+        return c;
+    };
+    std::vector<fw::GridColumn> columns;
+    columns.push_back(makeColumn(QStringLiteral("historico"), QStringLiteral("Histórico"), 300, false));
     columns[0].background = kHistoryBackground;
-    columns[1] = {QStringLiteral("numero_documento"), QStringLiteral("Documento"), 150, true};
-    columns[2] = {QStringLiteral("desc_tipo"), QStringLiteral("Espécie"), 90, true};
-    columns[3] = {QStringLiteral("valor"), QStringLiteral("Valor"), 110, true, true, kMoney};
-    columns[4] = {QStringLiteral("INCONSISTENCIA"), QString(), 0, true, false};
+    columns.push_back(makeColumn(QStringLiteral("numero_documento"), QStringLiteral("Documento"), 150, true));
+    columns.push_back(makeColumn(QStringLiteral("desc_tipo"), QStringLiteral("Espécie"), 90, true));
+    columns.push_back(makeColumn(QStringLiteral("valor"), QStringLiteral("Valor"), 110, true, true, kMoney));
+    columns.push_back(makeColumn(QStringLiteral("INCONSISTENCIA"), QString(), 0, true, false));
     model_->setColumns(std::move(columns));
     model_->setCellColour([this](int row, int, bool) -> std::optional<QColor> {
         const QString marker = markerOf(row);
@@ -281,7 +292,9 @@ bool TF_ExtratoBancarioImportacaoExtrato::historyEditable() const
 
 QString TF_ExtratoBancarioImportacaoExtrato::markerOf(int row) const
 {
-    db::Field* marker = Q_MovimentoExtrato.Active() ? Q_MovimentoExtrato.FindField(QStringLiteral("INCONSISTENCIA")) : nullptr;
+    // Active() may first notice a changed SQL text (and close the query): not a const look.
+    auto& movimentos = const_cast<db::Query&>(Q_MovimentoExtrato);
+    db::Field* marker = movimentos.Active() ? movimentos.FindField(QStringLiteral("INCONSISTENCIA")) : nullptr;
     if (!marker || row < 0 || row >= Q_MovimentoExtrato.RecordCount())
         return QString();
     return Q_MovimentoExtrato.rowValue(row, marker->Index()).toString();

@@ -14,6 +14,7 @@
 #include "tests/plugin/plugin_session.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
