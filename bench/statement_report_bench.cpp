@@ -5,7 +5,8 @@
 //
 // Each report is laid out and written as the print dialog's "Imprime" does it when the person
 // prints to a PDF file. Prints pages per second (best run) and the process's peak memory
-// after each report, against a floor and a ceiling.
+// after each report, against a floor and a ceiling. The machine is shared, so the floor is
+// held against the processor time the work took; the wall-clock rate is printed beside it.
 #include "bench/statement_bench_setup.h"
 #include "framework/date_edit.h"
 #include "framework/report_output.h"
@@ -14,13 +15,14 @@
 
 #include <QComboBox>
 #include <sys/resource.h>
+#include <ctime>
 
 namespace {
 
 constexpr int kStatements = 5000;
 constexpr int kConferenceLines = 2000;
-constexpr double kMinPagesPerSecond = 20;
-constexpr double kMaxPeakMegabytes = 400;
+constexpr double kMinPagesPerSecond = 100;
+constexpr double kMaxPeakMegabytes = 200;
 
 double peakMegabytes()
 {
@@ -29,9 +31,17 @@ double peakMegabytes()
     return double(usage.ru_maxrss) / 1024.0;  // Linux reports kilobytes
 }
 
+double cpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
 struct Run {
     int pages = 0;
-    double seconds = 1e300;
+    double seconds = 1e300;     // wall clock
+    double cpuSeconds = 1e300;  // processor time of the process
 };
 
 Run bestOf(int runs, fw::report::Report& report, const QString& path)
@@ -39,6 +49,7 @@ Run bestOf(int runs, fw::report::Report& report, const QString& path)
     Run best;
     for (int i = 0; i < runs; ++i) {
         int pages = 0;
+        const double cpuStart = cpuSeconds();
         const double seconds = bench::secondsOf([&] {
             const fw::report::Document document = fw::report::layout(report);
             pages = document.pageCount();
@@ -47,18 +58,20 @@ Run bestOf(int runs, fw::report::Report& report, const QString& path)
         });
         best.pages = pages;
         best.seconds = std::min(best.seconds, seconds);
+        best.cpuSeconds = std::min(best.cpuSeconds, cpuSeconds() - cpuStart);
     }
     return best;
 }
 
 int verdict(const char* what, const Run& run, int rows)
 {
-    const double rate = run.pages / run.seconds;
+    const double rate = run.pages / run.cpuSeconds;
     const double peak = peakMegabytes();
     const bool ok = rate >= kMinPagesPerSecond && peak <= kMaxPeakMegabytes;
-    std::printf("%s: %d rows, %d pages in %.0f ms, %.1f pages/s (floor %.0f), peak memory %.0f MB (ceiling %.0f) %s\n",
-                what, rows, run.pages, run.seconds * 1e3, rate, kMinPagesPerSecond, peak, kMaxPeakMegabytes,
-                ok ? "OK" : "OVER");
+    std::printf("%s: %d rows, %d pages in %.0f ms of processor (%.0f ms wall), %.1f pages/s (floor %.0f; wall "
+                "%.1f), peak memory %.0f MB (ceiling %.0f) %s\n",
+                what, rows, run.pages, run.cpuSeconds * 1e3, run.seconds * 1e3, rate, kMinPagesPerSecond,
+                run.pages / run.seconds, peak, kMaxPeakMegabytes, ok ? "OK" : "OVER");
     return ok ? 0 : 1;
 }
 

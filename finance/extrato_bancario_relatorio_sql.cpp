@@ -41,16 +41,4 @@ QStringList inconsistenciasImportacaoSql()
     return {QStringLiteral("SELECT *"), QStringLiteral("  FROM TAVRO_FIN.TEMP_ERRO_EXTRATO_BANCARIO")};
 }
 
-QStringList inconsistenciasSql()
-{
-    return {
-        QStringLiteral("select * from("),
-        QStringLiteral("SELECT /*PRG# 8738*/  DISTINCT erro,"),
-        QStringLiteral("       solucao,"),
-        QStringLiteral("       decode(tipo, 'B','Banco', 'A', 'Agência', 'C', 'Conta', 'E', 'Espécie de Movimento', 'H', 'Histórico','S', 'Saldo') tipo"),
-        QStringLiteral("  FROM tavro_fin.temp_erro_extrato_bancario"),
-        QStringLiteral(") ORDER BY tipo"),
-    };
-}
-
 } // namespace statement

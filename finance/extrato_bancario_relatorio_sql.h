@@ -13,8 +13,4 @@ QStringList linhasExtratoSql();
 // statement list window carries.
 QStringList inconsistenciasImportacaoSql();
 
-// The distinct inconsistencies of the staged statement lines with the name of their type,
-// ordered by that name: the data of the inconsistency report.
-QStringList inconsistenciasSql();
-
 } // namespace statement

@@ -3,9 +3,9 @@
 #include "framework/display_format.h"
 
 #include <QFontMetricsF>
-#include <QHash>
 #include <QTextLayout>
 #include <cmath>
+#include <memory>
 
 namespace fw::report {
 
@@ -28,20 +28,28 @@ const QImage& measureDevice() {
     return device;
 }
 
-QString fontKey(const Font& font) {
-    return font.family + QLatin1Char('|') + QString::number(font.pointSize) + QLatin1Char('|') +
-           QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-');
+bool sameFont(const Font& a, const Font& b) {
+    return a.pointSize == b.pointSize && a.bold == b.bold && a.italic == b.italic && a.family == b.family;
 }
 
+// Reports use a handful of fonts, each measured thousands of times in a row.
 const QFontMetricsF& metrics(const Font& font) {
-    static QHash<QString, QFontMetricsF*> cache;
-    const QString key = fontKey(font);
-    auto found = cache.constFind(key);
-    if (found != cache.constEnd())
-        return **found;
-    auto* made = new QFontMetricsF(toQFont(font), &measureDevice());
-    cache.insert(key, made);
-    return *made;
+    struct Entry {
+        Font font;
+        std::unique_ptr<QFontMetricsF> metrics;
+    };
+    static std::vector<Entry> cache;
+    static std::size_t last = 0;
+    if (last < cache.size() && sameFont(cache[last].font, font))
+        return *cache[last].metrics;
+    for (std::size_t i = 0; i < cache.size(); ++i)
+        if (sameFont(cache[i].font, font)) {
+            last = i;
+            return *cache[i].metrics;
+        }
+    cache.push_back({font, std::make_unique<QFontMetricsF>(toQFont(font), &measureDevice())});
+    last = cache.size() - 1;
+    return *cache.back().metrics;
 }
 
 // The longest start of a text that fits the width; values do not spill into the next column.

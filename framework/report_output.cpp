@@ -49,9 +49,24 @@ void drawJustified(QPainter& painter, const QRectF& line, const QString& text) {
     }
 }
 
-void paintText(QPainter& painter, const TextItem& item, int page, int pageCount, double k) {
-    painter.setFont(toQFont(item.font));
-    painter.setPen(item.color.isValid() ? item.color : QColor(Qt::black));
+// The painter's font and pen change only when an item's differ from the previous item's.
+struct PaintState {
+    const Font* font = nullptr;
+    QColor color;
+};
+
+void paintText(QPainter& painter, PaintState& state, const TextItem& item, int page, int pageCount, double k) {
+    const Font& f = item.font;
+    if (!state.font || state.font->pointSize != f.pointSize || state.font->bold != f.bold ||
+        state.font->italic != f.italic || state.font->family != f.family) {
+        painter.setFont(toQFont(f));
+        state.font = &f;
+    }
+    const QColor color = item.color.isValid() ? item.color : QColor(Qt::black);
+    if (color != state.color) {
+        painter.setPen(color);
+        state.color = color;
+    }
     Qt::Alignment horizontal = Qt::AlignLeft;
     if (item.align == Align::Right)
         horizontal = Qt::AlignRight;
@@ -93,14 +108,17 @@ void paintPage(const Document& document, int page, QPainter& painter, double k) 
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    PaintState state;
     for (const Item& item : document.pages[std::size_t(page)].items) {
         if (const auto* text = std::get_if<TextItem>(&item)) {
-            paintText(painter, *text, page + 1, document.pageCount(), k);
+            paintText(painter, state, *text, page + 1, document.pageCount(), k);
         } else if (const auto* line = std::get_if<LineItem>(&item)) {
             painter.setPen(penOf(line->penWidth, line->color, k));
+            state.color = QColor();
             painter.drawLine(QLineF(line->line.p1() * k, line->line.p2() * k));
         } else if (const auto* rect = std::get_if<RectItem>(&item)) {
             painter.setPen(rect->border ? penOf(rect->penWidth, Qt::black, k) : QPen(Qt::NoPen));
+            state.color = QColor();
             painter.setBrush(rect->fill.isValid() ? QBrush(rect->fill) : QBrush(Qt::NoBrush));
             painter.drawRect(scaled(rect->box, k));
             painter.setBrush(Qt::NoBrush);

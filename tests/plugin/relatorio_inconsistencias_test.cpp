@@ -3,7 +3,7 @@
 #include "db/query.h"
 #include "framework/preview.h"
 #include "framework/report_output.h"
-#include "finance/extrato_bancario_relatorio_sql.h"
+#include "import/staging/review_sql.h"
 #include "statement/relatorio_inconsistencias.h"
 #include "tests/plugin/plugin_session.h"
 #include "tests/support/pdf_files.h"
@@ -18,7 +18,7 @@ protected:
     RelatorioInconsistencias()
     {
         plugin::DBSync(&fx.connection());
-        Q_Inconsistencias.SQL() = statement::inconsistenciasSql();
+        Q_Inconsistencias.SQL() = import::staging::inconsistencies();
     }
 
     void stage(const QString& tipo, const QString& erro, const QString& solucao)

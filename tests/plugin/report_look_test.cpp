@@ -17,7 +17,7 @@
 #include "finance/routines.h"
 #include "statement/extrato_bancario.h"
 #include "statement/extrato_bancario_relatorio.h"
-#include "finance/extrato_bancario_relatorio_sql.h"
+#include "import/staging/review_sql.h"
 #include "statement/relatorio_inconsistencias.h"
 #include "tests/plugin/demo_session.h"
 #include "tests/support/pdf_files.h"
@@ -177,7 +177,7 @@ TEST(Look, InconsistencyReportsOnTheDemo)
                      QString::fromUtf8(s.solucao).replace(QLatin1Char('\''), QStringLiteral("''")),
                      QString::fromLatin1(s.tipo)));
     db::Query inconsistencias(QStringLiteral("Data_Base"));
-    inconsistencias.SQL() = statement::inconsistenciasSql();
+    inconsistencias.SQL() = import::staging::inconsistencies();
     inconsistencias.Open();
     const auto report = RB_Inconsistencias(inconsistencias);
     expectNothingCut(*report, fw::report::layout(*report));
