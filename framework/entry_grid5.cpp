@@ -23,25 +23,20 @@
 
 namespace fw {
 
-namespace {
-const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-} // namespace
-
 void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString& direction) {
-    const bool hasWhere = sql.join(QLatin1Char('\n')).contains(kWhereMarker);
+    const bool hasWhere = sql.join(QLatin1Char('\n')).contains(kFilterWhereMarker);
     for (qsizetype i = sql.size() - 1; i >= 0; --i) {
-        if (sql[i].contains(kOrderByMarker)) {
+        if (sql[i].contains(kFilterOrderByMarker)) {
             sql.erase(sql.begin() + i, sql.end());
             break;
         }
     }
-    if (!hasWhere) sql << kWhereMarker;
+    if (!hasWhere) sql << kFilterWhereMarker.toString();
     QString quoted = fieldName;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     QString orderBy = QStringLiteral("ORDER BY \"%1\"").arg(quoted);
     if (!direction.isEmpty()) orderBy += QLatin1Char(' ') + direction;
-    sql << kOrderByMarker << orderBy;
+    sql << kFilterOrderByMarker.toString() << orderBy;
 }
 
 } // namespace fw

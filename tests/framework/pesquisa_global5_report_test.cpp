@@ -70,7 +70,7 @@ protected:
         ui.onModal([&](QDialog&) {
             // A search of one row confirms as soon as the dialog runs: then it never gets active.
             dialog.activateWindow();
-            QTest::qWaitFor([&] { return dialog.isActiveWindow() || !dialog.isVisible(); });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isActiveWindow() || !dialog.isVisible(); }));
             return dialog.isVisible() ? act(dialog) : dialog.result();
         });
         const std::optional<QStringList> out = dialog.Open();

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPointer>
+#include <QTest>
 #include <QToolButton>
 
 namespace fx = testsupport::fx;
