@@ -6,6 +6,8 @@
 #include "framework/dataset_model.h"
 #include "framework/enter_rule.h"
 #include "framework/failure.h"
+#include "framework/filter_statement.h"
+#include "framework/filtro_global2.h"
 #include "framework/key_preview.h"
 #include "framework/user_rights.h"
 
@@ -20,6 +22,29 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+<<<<<<< HEAD
+=======
+namespace fw {
+
+void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString& direction) {
+    const bool hasWhere = sql.join(QLatin1Char('\n')).contains(kFilterWhereMarker);
+    for (qsizetype i = sql.size() - 1; i >= 0; --i) {
+        if (sql[i].contains(kFilterOrderByMarker)) {
+            sql.erase(sql.begin() + i, sql.end());
+            break;
+        }
+    }
+    if (!hasWhere) sql << kFilterWhereMarker.toString();
+    QString quoted = fieldName;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    QString orderBy = QStringLiteral("ORDER BY \"%1\"").arg(quoted);
+    if (!direction.isEmpty()) orderBy += QLatin1Char(' ') + direction;
+    sql << kFilterOrderByMarker.toString() << orderBy;
+}
+
+} // namespace fw
+
+>>>>>>> h5
 namespace {
 
 constexpr int kButtonWidth = 65;
@@ -75,10 +100,9 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     fw::onClicked(B_Altera, this, &TF_EntryGrid5::B_AlteraClick);
     fw::onClicked(B_Exclui, this, &TF_EntryGrid5::B_ExcluiClick);
     fw::onClicked(B_Localiza, this, &TF_EntryGrid5::B_LocalizaClick);
+    fw::onClicked(B_Filtro, this, &TF_EntryGrid5::B_FiltroClick);
     fw::onClicked(B_Print, this, &TF_EntryGrid5::B_PrintClick);
     fw::onClicked(B_Sair, this, &TF_EntryGrid5::B_SairClick);
-    // The filter dialog does not exist yet: nothing to hand the criteria to.
-    B_Filtro->setEnabled(false);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -90,7 +114,6 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
     Filtro1 = addMenuItem(QStringLiteral("Filtro1"), {"&Filtro", "&Filtro", "&Filter"},
                           QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
-    Filtro1->setEnabled(false);
     Imprime1 = addMenuItem(QStringLiteral("Imprime1"), {"&Imprime", "&Imprime", "&Print"},
                            QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));
@@ -188,7 +211,14 @@ void TF_EntryGrid5::FormShow() {
     Ativa_Desativa_Botoes();
 }
 
-void TF_EntryGrid5::FormClose() { Q_Criterio_Filtro2->Close(); }
+void TF_EntryGrid5::FormClose() {
+    Q_Criterio_Filtro2->Close();
+    // The filter goes with its conditions: a window shown again must not list fewer rows
+    // under conditions that its filter dialog no longer shows.
+    const QStringList unfiltered = fw::filterStatement(MainTable->SQL(), {}, {}).statement;
+    if (unfiltered != MainTable->SQL())
+        MainTable->SQL() = unfiltered;
+}
 
 void TF_EntryGrid5::FormDestroy() {
     if (destroyed_) return;
@@ -202,8 +232,20 @@ void TF_EntryGrid5::B_ExcluiClick() {}
 
 void TF_EntryGrid5::B_LocalizaClick() { fw::ClearActiveControl(*this); }
 
-// Waits for the filter dialog; B_Filtro stays disabled until then.
-void TF_EntryGrid5::B_FiltroClick() {}
+// A fresh dialog for each use; the conditions live here between uses and come back only
+// when the dialog filtered the list.
+void TF_EntryGrid5::B_FiltroClick() {
+    TF_FiltroGlobal2 dialog(this);
+    F_FiltroGlobal2 = &dialog;
+    struct Forget {
+        TF_FiltroGlobal2*& dialog;
+        ~Forget() { dialog = nullptr; }
+    } forget{F_FiltroGlobal2};
+    fw::copyCriteria(*Q_Criterio_Filtro2, dialog.Q_Criterio);
+    dialog.Filtro(*MainTable);
+    if (dialog.OK)
+        fw::copyCriteria(dialog.Q_Criterio, *Q_Criterio_Filtro2);
+}
 
 QString TF_EntryGrid5::ListingTitle() const {
     return siLang_F_EntryGrid5->GetTextOrDefault(QStringLiteral("IDS_0")) + windowTitle();

@@ -22,6 +22,7 @@ class QKeyEvent;
 class QMenu;
 class QTableView;
 class QToolButton;
+class TF_FiltroGlobal2;
 
 namespace fw {
 class DatasetModel;
@@ -42,7 +43,7 @@ public:
     QToolButton* B_Exclui;
     QToolButton* B_Localiza;
     QToolButton* B_Pesquisa_Principal; // hidden
-    QToolButton* B_Filtro;             // disabled until the filter dialog exists
+    QToolButton* B_Filtro;
     QToolButton* B_Print;
     QToolButton* B_Sair;
 
@@ -61,6 +62,7 @@ public:
     db::UpdateSql* Upd_Criterio;
 
     fw::TranslationTable* siLang_F_EntryGrid5;
+    TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr; // the filter dialog while it is open
 
     // The user's rights, read each time the window is shown: true forbids the action.
     bool NO_Insert = false;

@@ -13,16 +13,20 @@
 namespace lookup {
 
 namespace {
-const QStringList kComparisons{QStringLiteral("="),  QStringLiteral("<"), QStringLiteral("<="),
-                               QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
+// Built on each call: the global lookups ask for their lists while the library is being
+// loaded, before any file-scope list here would exist.
+QStringList comparisons() {
+    return {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
 }
+} // namespace
 
 QStringList operatorsStartsFirst() {
-    return QStringList{kStarts, kEnds, kContains} + kComparisons;
+    return QStringList{kStarts, kEnds, kContains} + comparisons();
 }
 
 QStringList operatorsContainsFirst() {
-    return QStringList{kContains, kStarts, kEnds} + kComparisons;
+    return QStringList{kContains, kStarts, kEnds} + comparisons();
 }
 
 CaseMode SearchPanel::caseMode() const {

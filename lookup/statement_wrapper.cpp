@@ -65,7 +65,7 @@ QString sortLine(const QString& column, bool descending) {
 
 Predicate predicate(const QString& op, const QString& text) {
     const QString value = text.trimmed();
-    const QString param = QLatin1Char(':') + kSearchParam;
+    const QString param = QStringLiteral(":") + kSearchParam;
     const QString like = QStringLiteral("LIKE ") + param;
     if (op == kContains)
         return {like, QLatin1Char('%') + value + QLatin1Char('%')};

@@ -8,16 +8,18 @@
 
 namespace lookup {
 
-inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-inline const QString kSearchParam = QStringLiteral("PESQUISA_VALOR");
+// Constants, not QStrings built at start-up: the library's global lookups are made while it is
+// being loaded, before the start-up code of this file's includers has run.
+inline constexpr QLatin1String kWhereMarker{"/* Clausula WHERE */"};
+inline constexpr QLatin1String kOrderByMarker{"/* Clausula ORDER BY */"};
+inline constexpr QLatin1String kSearchParam{"PESQUISA_VALOR"};
 
 enum class CaseMode { Upper, Lower, Identical };
 
 // The operator captions as the operator lists show them.
-inline const QString kStarts = QStringLiteral("Iniciado");
-inline const QString kEnds = QStringLiteral("Finalizado");
-inline const QString kContains = QStringLiteral("Contendo");
+inline constexpr QLatin1String kStarts{"Iniciado"};
+inline constexpr QLatin1String kEnds{"Finalizado"};
+inline constexpr QLatin1String kContains{"Contendo"};
 
 // "SELECT * FROM (", the statement, ")", the WHERE marker, the ORDER BY marker, and a sort
 // line when orderField is not blank.
