@@ -22,29 +22,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-<<<<<<< HEAD
-=======
-namespace fw {
-
-void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString& direction) {
-    const bool hasWhere = sql.join(QLatin1Char('\n')).contains(kFilterWhereMarker);
-    for (qsizetype i = sql.size() - 1; i >= 0; --i) {
-        if (sql[i].contains(kFilterOrderByMarker)) {
-            sql.erase(sql.begin() + i, sql.end());
-            break;
-        }
-    }
-    if (!hasWhere) sql << kFilterWhereMarker.toString();
-    QString quoted = fieldName;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    QString orderBy = QStringLiteral("ORDER BY \"%1\"").arg(quoted);
-    if (!direction.isEmpty()) orderBy += QLatin1Char(' ') + direction;
-    sql << kFilterOrderByMarker.toString() << orderBy;
-}
-
-} // namespace fw
-
->>>>>>> h5
 namespace {
 
 constexpr int kButtonWidth = 65;
