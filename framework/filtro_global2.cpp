@@ -5,6 +5,7 @@
 #include "framework/filter_statement.h"
 #include "framework/interaction.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -117,6 +118,17 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : TF_Global_Form5(parent), Q
     DBNavigator1Delete = navigatorButton(QStringLiteral("DBNavigator1Delete"), QStringLiteral("−"), QStringLiteral("Excluir registro"));
     fw::onClicked(DBNavigator1Insert, this, &TF_FiltroGlobal2::insertCondition);
     fw::onClicked(DBNavigator1Delete, this, &TF_FiltroGlobal2::deleteCondition);
+    // The row panel's keys: Insert adds a condition, Ctrl+Del removes the current one.
+    auto* insertKey = new QAction(this);
+    insertKey->setShortcut(QKeySequence(Qt::Key_Insert));
+    auto* deleteKey = new QAction(this);
+    deleteKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    for (QAction* key : {insertKey, deleteKey}) {
+        key->setShortcutContext(Qt::WindowShortcut);
+        addAction(key);
+    }
+    fw::onTriggered(insertKey, this, &TF_FiltroGlobal2::insertCondition);
+    fw::onTriggered(deleteKey, this, &TF_FiltroGlobal2::deleteCondition);
 
     auto* heading = new QHBoxLayout;
     heading->addWidget(Label_Criterio);
@@ -134,8 +146,8 @@ TF_FiltroGlobal2::TF_FiltroGlobal2(QWidget* parent) : TF_Global_Form5(parent), Q
         labels->addWidget(l, stretch);
     };
     label(QString(), 50, 0);
-    label(QStringLiteral("Campo"), 150, 0);
-    label(QStringLiteral("Operador"), 110, 0);
+    label(QStringLiteral("Campo"), 175, 0);
+    label(QStringLiteral("Operador"), 105, 0);
     label(QStringLiteral("Valor"), 0, 1);
 
     rowsWidget_ = new QWidget;
@@ -358,11 +370,11 @@ TF_FiltroGlobal2::ConditionRow TF_FiltroGlobal2::makeRow(int row)
     r.field = new QComboBox(r.panel);
     r.field->setObjectName(QStringLiteral("DBComboBox1"));
     r.field->addItems(fieldNames_);
-    r.field->setFixedWidth(150);
+    r.field->setFixedWidth(175);
     r.op = new QComboBox(r.panel);
     r.op->setObjectName(QStringLiteral("DBComboBox2"));
     r.op->addItems(fw::filterOperators());
-    r.op->setFixedWidth(110);
+    r.op->setFixedWidth(105);
     r.value1 = new QLineEdit(r.panel);
     r.value1->setObjectName(QStringLiteral("DBEdit1"));
     r.value1->setMaxLength(kValueLength);

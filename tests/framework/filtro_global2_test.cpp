@@ -329,6 +329,11 @@ TEST_F(Filtro, ConditionsTypedWithTheKeyboard)
         QTest::keyClicks(third.value1, "y");
         EXPECT_TRUE(third.value1->text().isEmpty());
 
+        // Insert adds a row from the keyboard as the navigator does.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Insert);
+        EXPECT_EQ(f.conditionCount(), 4);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(f.conditionCount(), 3);
         const auto& fourth = add("VAL", "ENT");
         QTest::keyClicks(fourth.value1, "1");
         QTest::keyClick(fourth.value1, Qt::Key_Tab);

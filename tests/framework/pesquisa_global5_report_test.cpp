@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <functional>
@@ -163,6 +164,17 @@ TEST_F(Report, MultipleSelectionResults)
         EXPECT_EQ(open(c.sql, true, c.act, c.resultField), c.expected);
         EXPECT_FALSE(dialog.isVisible());
     }
+}
+
+// With the application's own modal loop: a statement of one row confirms once the loop runs.
+TEST(ReportLoop, OneRowConfirmsInsideTheDialogsOwnLoop)
+{
+    testsupport::ErpFixture fx;
+    TF_PesquisaGlobal5Report dialog;
+    dialog.parametrosPesquisa.Sql = historias("0", "WHERE CODIGO_HISTORICO_BANCARIO = 20");
+    dialog.parametrosPesquisa.utilizaMultiplasSelecao = true;
+    QTimer::singleShot(5000, &dialog, [&] { dialog.done(lookup::kModalCancel); }); // never hang
+    EXPECT_EQ(dialog.Open(), QStringList{"20"});
 }
 
 TEST_F(Report, MarkColumnAndButtonsOnlyForMultipleSelection)

@@ -226,6 +226,7 @@ TEST(Look, FilterOfTheStatementListOnTheDemo)
         EXPECT_GT(rows.FieldByName("VALOR_DEBITO")->AsFloat(), 1000);
         EXPECT_NE(rows.FieldByName("SITUACAO")->AsString(), "C");
     }
+    rows.First();
     QApplication::processEvents();
     EXPECT_TRUE(list.grab().save(QDir(dir).filePath("extrato_lista_filtrada.png")));
 }
