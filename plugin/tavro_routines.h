@@ -20,8 +20,9 @@ QString UsuarioBanco();
 QString NomeRazaoEmpresa(double empresa);
 // The current company's logo; a null image when there is none or anything fails.
 QImage LogotipoEmpresa();
-// Next value of a sequence named by the program's own constants ("SCHEMA.SEQ").
-// Any failure becomes "Sequence <name> não existe!".
+// Next value of a sequence named by the program's own constants ("SCHEMA.SEQ"). A sequence
+// the database does not have is "Sequence <name> não existe!"; any other failure keeps its
+// own message.
 double ProximoSequencial(const QString& sequenceName);
 // One column of the first row matching the key (bound as text) and the optional condition;
 // null when nothing matches. Table, columns and condition come from program constants.
