@@ -12,7 +12,7 @@
 #include "framework/scripted_interaction.h"
 #include "statement/extrato_bancario.h"
 #include "statement/extrato_bancario_detalhe.h"
-#include "statement/line_checks.h"
+#include "finance/line_checks.h"
 
 #include <QComboBox>
 

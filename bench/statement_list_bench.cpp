@@ -11,7 +11,7 @@
 #include "framework/date_edit.h"
 #include "framework/scripted_interaction.h"
 #include "statement/extrato_bancario.h"
-#include "statement/extrato_bancario_sql.h"
+#include "finance/extrato_bancario_sql.h"
 
 #include <QComboBox>
 

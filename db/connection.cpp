@@ -11,6 +11,8 @@
 #include <cstring>
 #include <sqlite3.h>
 
+#include <exception>
+
 namespace db {
 
 namespace {
@@ -399,9 +401,16 @@ bool Connection::needsSavepoint(const sql::CompiledUnit& unit) {
 Result Connection::Execute(const QString& oracleText) { return Execute(oracleText, Params()); }
 
 Result Connection::Execute(const QString& oracleText, const Params& params) {
-    sql::CompiledUnit& unit = engine_->compile(oracleText);
-    const sql::Translation& translation = unit.translation;
-    const QStringList& names = translation.paramNames;
+    return executeText(oracleText, params, nullptr);
+}
+
+void Connection::ExecuteEach(const QString& oracleText, const Params& params, const RowSink& sink) {
+    executeText(oracleText, params, &sink);
+}
+
+Result Connection::executeText(const QString& oracleText, const Params& params, const RowSink* sink) {
+    sql::CompiledUnit& untyped = engine_->compile(oracleText);
+    const QStringList& names = untyped.translation.paramNames;
 
     // Params built from this very text share the cached name list: match by position.
     const bool positional = params.Count() == names.size()
@@ -409,6 +418,16 @@ Result Connection::Execute(const QString& oracleText, const Params& params) {
     auto paramAt = [&](int i) -> const Param* {
         return positional ? &params[i] : params.FindParam(names[i]);
     };
+    // Every name the text uses is bound, and the binds' types choose the translation.
+    std::string types(size_t(names.size()), 'U');
+    for (int i = 0; i < int(names.size()); ++i) {
+        const Param* p = paramAt(i);
+        if (!p || !p->Bound())
+            throw Error(QStringLiteral("ORA-01008: not all variables bound (:%1)").arg(names[i]), firstLine(oracleText));
+        types[size_t(i)] = paramTypeLetter(*p);
+    }
+    sql::CompiledUnit& unit = engine_->variant(untyped, oracleText, types);
+    const sql::Translation& translation = unit.translation;
 
     // A server function that runs statements from inside a step must not overwrite the
     // texts still bound to the outer statement; its statements run inside the outer one's
@@ -460,10 +479,22 @@ Result Connection::Execute(const QString& oracleText, const Params& params) {
             for (int i = 0; i < bound; ++i) bindParam(stmt, i + 1, paramAt(i), arena);
             for (int i = bound; i < sqlite3_bind_parameter_count(stmt); ++i) sqlite3_bind_null(stmt, i + 1);
 
+            // A sink that fails leaves the statement ready for its next use.
+            struct ResetOnUnwind {
+                sqlite3_stmt* stmt;
+                int unwinding = std::uncaught_exceptions();
+                ~ResetOnUnwind() { if (std::uncaught_exceptions() > unwinding) sqlite3_reset(stmt); }
+            } resetOnUnwind{stmt};
             int rc = sqlite3_step(stmt);
             if (translation.returnsRows) {
                 ResultReader reader(stmt, result);
-                for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) reader.readRow();
+                for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+                    reader.readRow();
+                    if (sink) {
+                        (*sink)(result.columns, result.rows.back());
+                        result.rows.clear();
+                    }
+                }
                 reader.finish();
             } else {
                 while (rc == SQLITE_ROW) rc = sqlite3_step(stmt); // a procedure call's NULL

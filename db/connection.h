@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -86,6 +87,11 @@ public:
     // Oracle's words for the rules a table enforces) and the statement's first line.
     Result Execute(const QString& oracleText, const Params& params);
     Result Execute(const QString& oracleText);
+    // The same for a query whose rows are handed over one at a time as they are read and
+    // not kept, so a query of any size runs in the same memory. The sink may run other
+    // statements on this connection (not this same text).
+    using RowSink = std::function<void(const std::vector<Column>& columns, const std::vector<QVariant>& row)>;
+    void ExecuteEach(const QString& oracleText, const Params& params, const RowSink& sink);
     int RowsAffected() const { return rowsAffected_; }
     // Whether the last Execute ran an INSERT, UPDATE or DELETE of its own, so that
     // RowsAffected says what it touched (a procedure call writes without telling).
@@ -127,6 +133,7 @@ private:
     void commitInsideBlock(bool savepoint, bool writer);
     void rollbackInsideBlock(bool savepoint, bool writer);
     static bool needsSavepoint(const sql::CompiledUnit& unit);
+    Result executeText(const QString& oracleText, const Params& params, const RowSink* sink);
 
     sqlite3* handle_ = nullptr;
     QString path_;

@@ -28,7 +28,7 @@ QVariant Field::converted(const QVariant& v) const {
     switch (type_) {
     case ftFloat: return values::toDouble(v);
     case ftInteger: return values::toInteger(v);
-    case ftDate: return values::toDateTime(v).date().startOfDay();
+    case ftDate: return values::calendarDateTime(values::toDateTime(v).date());
     case ftDateTime: return values::toDateTime(v);
     case ftBlob: return v.typeId() == QMetaType::QByteArray ? v : QVariant(values::toText(v).toUtf8());
     default: {
@@ -47,7 +47,7 @@ void Field::setValue(const QVariant& v) {
 void Field::setAsString(const QString& v) { setValue(v); }
 void Field::setAsFloat(double v) { setValue(v); }
 void Field::setAsInteger(qint64 v) { setValue(v); }
-void Field::setAsDateTime(const QDateTime& v) { setValue(v.isValid() ? QVariant(v) : QVariant()); }
+void Field::setAsDateTime(const QDateTime& v) { setValue(v.date().isValid() ? QVariant(v) : QVariant()); }
 void Field::setAsBlob(const QByteArray& v) { setValue(v); }
 void Field::Clear() { setValue(QVariant()); }
 

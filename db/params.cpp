@@ -28,6 +28,7 @@ db::DataType typeOf(const QVariant& v) {
 void Param::Value(const QVariant& v) {
     if (type_ == ftUnknown) type_ = typeOf(v);
     value_ = v;
+    bound_ = true;
 }
 
 bool Param::IsNull() const {
@@ -64,7 +65,7 @@ Param& Params::ParamByName(const QString& name) {
 void Params::Rebuild(const QStringList& names) {
     Params fresh(names);
     for (Param& p : fresh.items_) {
-        if (const Param* old = FindParam(p.Name())) {
+        if (const Param* old = FindParam(p.Name()); old && old->Bound()) {
             p.setDataType(old->DataType());
             p.Value(old->Value());
         }

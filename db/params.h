@@ -18,7 +18,7 @@ public:
 
     const QString& Name() const { return name_; }
     db::DataType DataType() const { return type_; }
-    void setDataType(db::DataType type) { type_ = type; }
+    void setDataType(db::DataType type) { type_ = type; bound_ = true; }
 
     // Setters fix the type the value is bound with.
     void AsString(const QString& v) { set(ftString, v); }
@@ -26,11 +26,18 @@ public:
     void AsFloat(double v) { set(ftFloat, v); }
     void AsDate(const QDate& v) { set(ftDate, v.isValid() ? QVariant(v) : QVariant()); }
     void AsDate(const QDateTime& v) { AsDate(v.date()); }
-    void AsDateTime(const QDateTime& v) { set(ftDateTime, v.isValid() ? QVariant(v) : QVariant()); }
+    // Taken by its fields: a local time that its zone skips (midnight of a daylight-saving
+    // start) is still the calendar date-time the caller meant.
+    void AsDateTime(const QDateTime& v) { set(ftDateTime, v.date().isValid() ? QVariant(v) : QVariant()); }
     void AsBlob(const QByteArray& v) { set(ftBlob, v); }
     // Keeps an explicit type; otherwise the type follows the value.
     void Value(const QVariant& v);
-    void Clear() { value_ = QVariant(); }
+    // Binds NULL.
+    void Clear() { value_ = QVariant(); bound_ = true; }
+
+    // Whether the caller gave the parameter a value (NULL included) or a type. A statement
+    // that uses a parameter nobody bound fails with ORA-01008, as on the server.
+    bool Bound() const { return bound_; }
 
     const QVariant& Value() const { return value_; }
     bool IsNull() const;
@@ -40,11 +47,12 @@ public:
     QDateTime AsDateTime() const;
 
 private:
-    void set(db::DataType t, const QVariant& v) { type_ = t; value_ = v; }
+    void set(db::DataType t, const QVariant& v) { type_ = t; value_ = v; bound_ = true; }
 
     QString name_;
     db::DataType type_ = ftUnknown;
     QVariant value_;
+    bool bound_ = false;
 };
 
 class Params {

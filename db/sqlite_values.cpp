@@ -1,5 +1,6 @@
 #include "db/sqlite_values.h"
 
+#include "db/decimal.h"
 #include "db/params.h"
 #include "db/values.h"
 
@@ -74,13 +75,15 @@ void bindText(const Binder& b, const QString& s) {
 
 // An Oracle NUMBER. A whole number goes in as an integer: compared with a text column
 // (account numbers are stored as typed) SQLite turns a double 123456.0 into '123456.0',
-// while Oracle compares the two as numbers and finds '123456' equal to 123456.
+// while Oracle compares the two as numbers and finds '123456' equal to 123456. A fraction
+// goes in as the decimal it stands for: what the caller summed in binary (0.1 + 0.2) is
+// stored and compared as the amount it means (0.3).
 void bindNumber(sqlite3_stmt* stmt, int index, double d) {
     constexpr double kExact = 9007199254740992.0; // 2^53: every integer below is exact
     if (d == std::trunc(d) && std::fabs(d) < kExact && !(d == 0 && std::signbit(d)))
         sqlite3_bind_int64(stmt, index, static_cast<sqlite3_int64>(d));
     else
-        sqlite3_bind_double(stmt, index, d);
+        sqlite3_bind_double(stmt, index, decimal::clean(d));
 }
 
 // Binds by the value's own type.
@@ -172,7 +175,7 @@ QVariant readValue(sqlite3_stmt* stmt, int i, Column& column, LastDate& lastDate
         break;
     case ftFloat:
         if (storage == SQLITE_INTEGER) return double(sqlite3_column_int64(stmt, i));
-        if (storage == SQLITE_FLOAT) return values::roundTo15Digits(sqlite3_column_double(stmt, i));
+        if (storage == SQLITE_FLOAT) return decimal::clean(sqlite3_column_double(stmt, i));
         if (storage == SQLITE_TEXT) {
             double d = 0;
             const QString t = columnText(stmt, i);
@@ -182,7 +185,7 @@ QVariant readValue(sqlite3_stmt* stmt, int i, Column& column, LastDate& lastDate
         break;
     case ftString:
         if (storage == SQLITE_INTEGER) return QString::number(sqlite3_column_int64(stmt, i));
-        if (storage == SQLITE_FLOAT) return values::formatNumber(values::roundTo15Digits(sqlite3_column_double(stmt, i)));
+        if (storage == SQLITE_FLOAT) return values::formatNumber(decimal::clean(sqlite3_column_double(stmt, i)));
         return columnText(stmt, i);
     case ftBlob:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
@@ -190,7 +193,7 @@ QVariant readValue(sqlite3_stmt* stmt, int i, Column& column, LastDate& lastDate
     }
     switch (storage) { // a value that does not fit its column's type comes back as it is
     case SQLITE_INTEGER: return qint64(sqlite3_column_int64(stmt, i));
-    case SQLITE_FLOAT: return values::roundTo15Digits(sqlite3_column_double(stmt, i));
+    case SQLITE_FLOAT: return decimal::clean(sqlite3_column_double(stmt, i));
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)), sqlite3_column_bytes(stmt, i));
     default: return columnText(stmt, i);
@@ -209,6 +212,34 @@ char* BindArena::take(size_t n) {
     char* out = chunks_[chunk_].get() + used_;
     used_ += n;
     return out;
+}
+
+char paramTypeLetter(const Param& p) {
+    db::DataType type = p.DataType();
+    if (type == ftUnknown) {
+        switch (p.Value().typeId()) {
+        case QMetaType::QString: type = ftString; break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong: type = ftFloat; break;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime: type = ftDateTime; break;
+        case QMetaType::QByteArray: type = ftBlob; break;
+        default: break;
+        }
+    }
+    switch (type) {
+    case ftString: return 'T';
+    case ftInteger:
+    case ftFloat: return 'N';
+    case ftDate:
+    case ftDateTime: return 'D';
+    case ftBlob: return 'B';
+    default: return 'U';
+    }
 }
 
 void bindParam(sqlite3_stmt* stmt, int index, const Param* p, BindArena& arena) {

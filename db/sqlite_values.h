@@ -26,6 +26,9 @@ private:
     size_t used_ = 0;
 };
 
+// The letter of p's type for sql::Engine::compile: its declared type, else its value's.
+char paramTypeLetter(const Param& p);
+
 // Binds p (nullptr binds NULL). Blobs are bound without copying: p must stay unchanged,
 // like the arena, until the statement is reset.
 void bindParam(sqlite3_stmt* stmt, int index, const Param* p, BindArena& arena);

@@ -1,5 +1,6 @@
 #include "db/values.h"
 
+#include "db/decimal.h"
 #include "db/error.h"
 
 #include <QByteArray>
@@ -22,22 +23,38 @@ int digits(const char* p, int n) {
     return v;
 }
 
+// Date and time are read apart: a local time would not exist on the days the clocks jump
+// forward at midnight (2018-11-04 in Brazil), a calendar date always does.
 QDateTime parseUserDateTime(const QString& text) {
     const QString t = text.trimmed();
-    for (const char* format : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy", "d/M/yyyy", "yyyy-MM-dd HH:mm:ss",
-                               "yyyy-MM-dd", "yyyy-MM-ddTHH:mm:ss"}) {
-        QDateTime d = QDateTime::fromString(t, QString::fromLatin1(format));
-        if (d.isValid()) return d;
+    static const struct {
+        const char* date;
+        const char* time; // nullptr: midnight
+        char separator;
+    } formats[] = {{"dd/MM/yyyy", "HH:mm:ss", ' '}, {"dd/MM/yyyy", nullptr, 0}, {"d/M/yyyy", nullptr, 0},
+                   {"yyyy-MM-dd", "HH:mm:ss", ' '}, {"yyyy-MM-dd", nullptr, 0}, {"yyyy-MM-dd", "HH:mm:ss", 'T'}};
+    for (const auto& f : formats) {
+        const qsizetype cut = f.time ? t.indexOf(QLatin1Char(f.separator)) : t.size();
+        if (cut < 0) continue;
+        const QDate date = QDate::fromString(t.left(cut), QString::fromLatin1(f.date));
+        const QTime time = f.time ? QTime::fromString(t.mid(cut + 1), QString::fromLatin1(f.time)) : QTime(0, 0);
+        if (date.isValid() && time.isValid()) return calendarDateTime(date, time);
     }
     return QDateTime();
 }
 
 } // namespace
 
+QDateTime calendarDateTime(const QDate& date, const QTime& time) { return QDateTime(date, time, Qt::UTC); }
+
 QString formatNumber(double v) {
     if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e15)
         return QString::number(qint64(v));
-    return QString::number(v, 'g', 15);
+    if (!std::isfinite(v)) return QString::number(v);
+    QString text = QString::fromStdString(decimal::numberText(v));
+    if (text.startsWith(QLatin1Char('.'))) text.prepend(QLatin1Char('0'));
+    else if (text.startsWith(QLatin1String("-."))) text.insert(1, QLatin1Char('0'));
+    return text;
 }
 
 bool parseNumber(const QString& text, double* out) {
@@ -107,8 +124,12 @@ qint64 toInteger(const QVariant& v) {
 QDateTime toDateTime(const QVariant& v) {
     if (v.isNull()) return QDateTime();
     switch (v.typeId()) {
-    case QMetaType::QDateTime: return v.toDateTime();
-    case QMetaType::QDate: return v.toDate().startOfDay();
+    case QMetaType::QDateTime: {
+        // a local time is taken by its fields, also one that its zone skips
+        const QDateTime d = v.toDateTime();
+        return d.timeSpec() == Qt::UTC ? d : calendarDateTime(d.date(), d.time());
+    }
+    case QMetaType::QDate: return calendarDateTime(v.toDate());
     case QMetaType::QString: {
         if (v.toString().trimmed().isEmpty()) return QDateTime();
         const QDateTime d = parseUserDateTime(v.toString());
@@ -160,14 +181,7 @@ QDateTime parseIsoDateTime(const char* p, int n) {
     QDate date;
     QTime time;
     if (!splitIso(p, n, &date, &time)) return QDateTime();
-    return QDateTime(date, time);
-}
-
-double roundTo15Digits(double v) {
-    if (!std::isfinite(v) || v == std::trunc(v)) return v;
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.15g", v);
-    return std::strtod(buffer, nullptr);
+    return calendarDateTime(date, time);
 }
 
 } // namespace db::values

@@ -55,6 +55,9 @@ void DataGrid::selectNextColumn() {
     }
 }
 
+// Jumping to a row by its first letters would leave (and post) the row being edited.
+void DataGrid::keyboardSearch(const QString&) {}
+
 DataGrid* dataGridOf(QWidget* widget) {
     for (QWidget* w = widget; w; w = w->parentWidget()) {
         if (auto* grid = qobject_cast<DataGrid*>(w))

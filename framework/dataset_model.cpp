@@ -17,6 +17,7 @@ struct DatasetModel::Impl {
     bool autoColumns = false;
     bool readOnly = false;
     bool syncing = false; // moving the view to the dataset, or the dataset to the view
+    bool rowIndicator = false;
     std::vector<int> fieldIndex; // per column, -1 when the field is missing
     QPointer<QTableView> view;
 };
@@ -50,8 +51,10 @@ DatasetModel::DatasetModel(db::Query* dataset, QObject* parent)
             case db::Query::Notice::RowChanged:
                 if (row >= 0 && row < rowCount() && columnCount() > 0)
                     emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+                if (impl_->rowIndicator && rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
                 break;
             case db::Query::Notice::CurrentMoved: {
+                if (impl_->rowIndicator && rowCount() > 0) emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
                 if (!impl_->view || impl_->syncing) break;
                 FlagScope sync(impl_->syncing);
                 const QModelIndex cur = impl_->view->currentIndex();
@@ -89,6 +92,7 @@ int DatasetModel::columnOf(const QString& fieldName) const {
 }
 
 void DatasetModel::setReadOnly(bool readOnly) { impl_->readOnly = readOnly; }
+void DatasetModel::setRowIndicator(bool on) { impl_->rowIndicator = on; }
 bool DatasetModel::isReadOnly() const { return impl_->readOnly; }
 QTableView* DatasetModel::view() const { return impl_->view; }
 
@@ -150,6 +154,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
                                 : field && isNumber(field->DataType()) ? Qt::AlignRight : Qt::AlignLeft;
         return QVariant::fromValue(a | Qt::AlignVCenter);
     }
+    if (role == Qt::BackgroundRole)
+        return col.background ? QVariant(*col.background) : QVariant();
     if (role == Qt::ForegroundRole) {
         if (!colour_) return {};
         bool selected = false;
@@ -189,6 +195,16 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation o, int role) const {
+    if (o == Qt::Vertical && impl_->rowIndicator) {
+        if (role != Qt::DisplayRole) return role == Qt::TextAlignmentRole ? QVariant(Qt::AlignCenter) : QVariant();
+        if (!dataset_ || dataset_->State() == db::Query::State::Inactive) return QString();
+        const auto state = dataset_->State();
+        const int current = state == db::Query::State::Insert ? dataset_->InsertPosition() : dataset_->RecNo() - 1;
+        if (section != current) return QString();
+        if (state == db::Query::State::Insert) return QStringLiteral("*");
+        if (state == db::Query::State::Edit) return QStringLiteral("\u270E");
+        return QStringLiteral("\u25B6");
+    }
     if (o != Qt::Horizontal || section < 0 || section >= int(columns_.size()))
         return QAbstractTableModel::headerData(section, o, role);
     const GridColumn& col = columns_[size_t(section)];
@@ -234,30 +250,46 @@ void DatasetModel::attach(QTableView* view) {
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (onTitleClick) guarded([&] { onTitleClick(section); });
     });
-    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current, const QModelIndex&) {
-                if (impl_->syncing || !dataset_ || !current.isValid()) return;
-                if (dataset_->State() == db::Query::State::Inactive) return;
-                const auto state = dataset_->State();
-                const int at = state == db::Query::State::Insert ? dataset_->InsertPosition() : dataset_->RecNo() - 1;
-                if (current.row() == at) return;
-                {
-                    FlagScope sync(impl_->syncing);
-                    // Leaving an edited row posts it first.
-                    guarded([&] {
-                        if (state == db::Query::State::Edit || state == db::Query::State::Insert) dataset_->Post();
-                        dataset_->setRecNo(current.row() + 1);
-                    });
+    // Emitted after currentChanged, so a window's own handling of the cell being left runs
+    // before the record is left. The live current index counts: a handler may have moved it.
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+        if (impl_->syncing || !dataset_ || !impl_->view) return;
+        if (dataset_->State() == db::Query::State::Inactive) return;
+        const QModelIndex target = impl_->view->currentIndex();
+        const auto state = dataset_->State();
+        const int at = state == db::Query::State::Insert ? dataset_->InsertPosition() : dataset_->RecNo() - 1;
+        if (!target.isValid() || target.row() == at) return;
+        bool left = false;
+        {
+            FlagScope sync(impl_->syncing);
+            guarded([&] {
+                int row = target.row();
+                const int before = dataset_->RecordCount();
+                if (state == db::Query::State::Edit || state == db::Query::State::Insert) {
+                    if (leaveRecord) leaveRecord();
+                    else dataset_->Post();
+                    // A new record dropped above the target moves the target up one.
+                    if (state == db::Query::State::Insert && dataset_->State() == db::Query::State::Browse
+                        && dataset_->RecordCount() == before && row > at)
+                        --row;
                 }
-                // The view shows the dataset's record, whatever happened.
-                if (!dataset_ || !impl_->view) return;
-                const auto now = dataset_->State();
-                const int row = now == db::Query::State::Insert ? dataset_->InsertPosition() : dataset_->RecNo() - 1;
-                if (row != current.row() && row >= 0) {
-                    FlagScope sync(impl_->syncing);
-                    impl_->view->setCurrentIndex(index(row, current.column()));
-                }
+                if (dataset_->State() == db::Query::State::Browse) dataset_->setRecNo(row + 1);
+                left = true;
             });
+        }
+        // The view shows the dataset's record: on the target column when it was left, else
+        // where the refusal put it.
+        if (!dataset_ || !impl_->view) return;
+        const auto now = dataset_->State();
+        const int row = now == db::Query::State::Insert ? dataset_->InsertPosition() : dataset_->RecNo() - 1;
+        if (row < 0) return;
+        const QModelIndex live = impl_->view->currentIndex();
+        const int column = left ? target.column() : (live.isValid() ? live.column() : target.column());
+        if (!live.isValid() || live.row() != row || (left && live.column() != column)) {
+            FlagScope sync(impl_->syncing);
+            impl_->view->setCurrentIndex(index(row, column));
+        }
+    });
     reset();
 }
 

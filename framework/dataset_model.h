@@ -26,6 +26,7 @@ struct GridColumn {
     bool visible = true;
     QString displayFormat;  // empty: the field's DisplayFormat
     Qt::Alignment alignment = {}; // empty: numbers right, text left
+    std::optional<QColor> background; // the column's own cell colour (an editable column)
 };
 
 class DatasetModel : public QAbstractTableModel {
@@ -60,11 +61,18 @@ public:
     void setCellColour(CellColour hook) { colour_ = std::move(hook); }
 
     // Binds a view: selection <-> current record, title clicks reported to the handler.
-    // An edited record is posted when the view moves to another row; a failing post goes
-    // to fw::handleFailure and the view stays on the record, which stays in edit.
+    // An edited record is left (posted) when the view moves to another row; a failing post
+    // goes to fw::handleFailure and the view stays on the record, which stays in edit.
     void attach(QTableView* view);
     QTableView* view() const;
     std::function<void(int column)> onTitleClick;
+    // How an edited or inserted record is left when the view moves to another row; Post
+    // when empty. A window may drop an untouched new record instead.
+    std::function<void()> leaveRecord;
+
+    // The row headers show the record indicator instead of row numbers: "\u25B6" on the
+    // current record, a pencil while it is edited, "*" while it is a new one.
+    void setRowIndicator(bool on);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;

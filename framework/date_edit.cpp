@@ -1,9 +1,11 @@
 #include "framework/date_edit.h"
 
+#include "framework/interaction.h"
+
 namespace fw {
 
 namespace {
-const QString kFormat = QStringLiteral("dd/MM/yyyy");
+QString format() { return QStringLiteral("dd/MM/yyyy"); }
 }
 
 DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
@@ -13,11 +15,11 @@ DateEdit::DateEdit(QWidget* parent) : QLineEdit(parent) {
 
 QDate DateEdit::date() const {
     if (isEmpty()) return {};
-    return QDate::fromString(text(), kFormat);
+    return QDate::fromString(text(), format());
 }
 
 void DateEdit::setDate(const QDate& date) {
-    if (date.isValid()) setText(date.toString(kFormat));
+    if (date.isValid()) setText(date.toString(format()));
     else clear();
 }
 
@@ -26,6 +28,19 @@ bool DateEdit::isEmpty() const {
     QString digits = text();
     digits.remove(QLatin1Char('/'));
     return digits.trimmed().isEmpty();
+}
+
+} // namespace fw
+
+namespace fw {
+
+void requireValidDate(DateEdit& field) {
+    if (field.date().isValid())
+        return;
+    showError(QStringLiteral("Data inválida!"));
+    field.setFocus(Qt::OtherFocusReason);
+    field.selectAll();
+    Abort();
 }
 
 } // namespace fw

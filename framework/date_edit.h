@@ -18,4 +18,8 @@ public:
     bool hasAcceptableDate() const { return isEmpty() || date().isValid(); }
 };
 
+// A field that must hold a real date (empty or 31/02 does not): says "Data inválida!", puts
+// the focus back into the field and aborts the action.
+void requireValidDate(DateEdit& field);
+
 } // namespace fw

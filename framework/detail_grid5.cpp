@@ -10,6 +10,7 @@
 #include "framework/interaction.h"
 #include "framework/key_preview.h"
 #include "framework/record_changed.h"
+#include "framework/user_rights.h"
 
 #include <QAction>
 #include <QApplication>
@@ -60,7 +61,7 @@ bool editing(const db::Query* table) {
 
 db::Query& required(db::Query* table) {
     if (!table)
-        throw std::logic_error("TF_DetailGrid5: no main table");
+        throw std::logic_error("Janela de detalhe aberta sem o registro principal.");
     return *table;
 }
 
@@ -160,15 +161,10 @@ void TF_DetailGrid5::FormCreate() {
 // ---- opening -------------------------------------------------------------------------
 
 void TF_DetailGrid5::readPermissions() {
-    db::Query rights(QStringLiteral("Data_Base"));
-    rights.SQL() << QStringLiteral(
-        "SELECT NVL(tavro.pkg_tavro.get_NO_INSERT,0) NO_INSERT, "
-        "NVL(tavro.pkg_tavro.get_NO_UPDATE,0) NO_UPDATE, "
-        "NVL(tavro.pkg_tavro.get_NO_DELETE,0) NO_DELETE from DUAL");
-    rights.Open();
-    NO_Insert = rights.FieldByName(QStringLiteral("NO_INSERT"))->AsInteger() == 1;
-    NO_Update = rights.FieldByName(QStringLiteral("NO_UPDATE"))->AsInteger() == 1;
-    NO_Delete = rights.FieldByName(QStringLiteral("NO_DELETE"))->AsInteger() == 1;
+    const fw::UserRights rights = fw::readUserRights();
+    NO_Insert = rights.noInsert;
+    NO_Update = rights.noUpdate;
+    NO_Delete = rights.noDelete;
 }
 
 void TF_DetailGrid5::restoreSnapshot() {

@@ -173,6 +173,23 @@ QString formatFloat(const QString& format, double value) {
     return positive.hasDigits ? render(positive, intDigits, fracDigits) : positive.prefix;
 }
 
+int formatDecimals(const QString& format) {
+    if (format.isEmpty()) return -1;
+    QString first;
+    QChar quote;
+    for (QChar c : format) {
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == QLatin1Char(';')) {
+            break;
+        }
+        first += c;
+    }
+    return parseSection(first).maxFrac;
+}
+
 QString formatValue(const QString& format, const QVariant& value) {
     if (!value.isValid() || value.isNull()) return QString();
     switch (value.typeId()) {

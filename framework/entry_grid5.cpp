@@ -6,7 +6,11 @@
 #include "framework/dataset_model.h"
 #include "framework/enter_rule.h"
 #include "framework/failure.h"
+#include "framework/filter_statement.h"
+#include "framework/filtro_global2.h"
 #include "framework/key_preview.h"
+#include "framework/user_rights.h"
+#include "framework/listagem5.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,31 +22,6 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-namespace fw {
-
-namespace {
-const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-} // namespace
-
-void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString& direction) {
-    const bool hasWhere = sql.join(QLatin1Char('\n')).contains(kWhereMarker);
-    for (qsizetype i = sql.size() - 1; i >= 0; --i) {
-        if (sql[i].contains(kOrderByMarker)) {
-            sql.erase(sql.begin() + i, sql.end());
-            break;
-        }
-    }
-    if (!hasWhere) sql << kWhereMarker;
-    QString quoted = fieldName;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    QString orderBy = QStringLiteral("ORDER BY \"%1\"").arg(quoted);
-    if (!direction.isEmpty()) orderBy += QLatin1Char(' ') + direction;
-    sql << kOrderByMarker << orderBy;
-}
-
-} // namespace fw
 
 namespace {
 
@@ -86,7 +65,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     B_Pesquisa_Principal = addToolButton(QStringLiteral("B_Pesquisa_Principal"), {"&Pesquisa", "", ""},
                                          {"Localiza um registro", "", ""}, QStyle::SP_FileDialogContentsView);
     B_Pesquisa_Principal->hide();
-    B_Filtro = addToolButton(QStringLiteral("B_Filtro"), {"&Filtro", "&Filtro", "&Filter"}, {"Filtra os dados", "", ""},
+    // English "&Find" and "&Filter" would share Alt+F.
+    B_Filtro = addToolButton(QStringLiteral("B_Filtro"), {"&Filtro", "&Filtro", "Fi&lter"}, {"Filtra os dados", "", ""},
                              QStyle::SP_FileDialogListView);
     addToolSeparator(QStringLiteral("Template_Separator2"));
     B_Print = addToolButton(QStringLiteral("B_Print"), {"&Imprime", "&Imprime", "&Print"},
@@ -99,10 +79,9 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     fw::onClicked(B_Altera, this, &TF_EntryGrid5::B_AlteraClick);
     fw::onClicked(B_Exclui, this, &TF_EntryGrid5::B_ExcluiClick);
     fw::onClicked(B_Localiza, this, &TF_EntryGrid5::B_LocalizaClick);
+    fw::onClicked(B_Filtro, this, &TF_EntryGrid5::B_FiltroClick);
     fw::onClicked(B_Print, this, &TF_EntryGrid5::B_PrintClick);
     fw::onClicked(B_Sair, this, &TF_EntryGrid5::B_SairClick);
-    // The filter dialog does not exist yet: nothing to hand the criteria to.
-    B_Filtro->setEnabled(false);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -112,9 +91,8 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     Exclui1 = addMenuItem(QStringLiteral("Exclui1"), {"&Exclui", "&Borra", "&Delete"},
                           QKeySequence(Qt::CTRL | Qt::Key_Delete), B_Exclui);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N1"));
-    Filtro1 = addMenuItem(QStringLiteral("Filtro1"), {"&Filtro", "&Filtro", "&Filter"},
+    Filtro1 = addMenuItem(QStringLiteral("Filtro1"), {"&Filtro", "&Filtro", "Fi&lter"},
                           QKeySequence(Qt::CTRL | Qt::Key_F), B_Filtro);
-    Filtro1->setEnabled(false);
     Imprime1 = addMenuItem(QStringLiteral("Imprime1"), {"&Imprime", "&Imprime", "&Print"},
                            QKeySequence(Qt::CTRL | Qt::Key_P), B_Print);
     PopupMenu1->addSeparator()->setObjectName(QStringLiteral("N2"));
@@ -204,21 +182,22 @@ void TF_EntryGrid5::FormShow() {
     Q_Criterio_Filtro2->Close();
     Q_Criterio_Filtro2->Open();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    {
-        db::Query rights(QStringLiteral("Data_Base"));
-        rights.SQL() << "SELECT NVL(tavro.pkg_tavro.get_NO_INSERT,0) NO_INSERT, "
-                        "NVL(tavro.pkg_tavro.get_NO_UPDATE,0) NO_UPDATE, "
-                        "NVL(tavro.pkg_tavro.get_NO_DELETE,0) NO_DELETE from DUAL";
-        rights.Open();
-        NO_Insert = rights.FieldByName(QStringLiteral("NO_INSERT"))->AsInteger() == 1;
-        NO_Update = rights.FieldByName(QStringLiteral("NO_UPDATE"))->AsInteger() == 1;
-        NO_Delete = rights.FieldByName(QStringLiteral("NO_DELETE"))->AsInteger() == 1;
-    }
+    const fw::UserRights rights = fw::readUserRights();
+    NO_Insert = rights.noInsert;
+    NO_Update = rights.noUpdate;
+    NO_Delete = rights.noDelete;
     MainTable->Open();
     Ativa_Desativa_Botoes();
 }
 
-void TF_EntryGrid5::FormClose() { Q_Criterio_Filtro2->Close(); }
+void TF_EntryGrid5::FormClose() {
+    Q_Criterio_Filtro2->Close();
+    // The filter goes with its conditions: a window shown again must not list fewer rows
+    // under conditions that its filter dialog no longer shows.
+    const QStringList unfiltered = fw::filterStatement(MainTable->SQL(), {}, {}).statement;
+    if (unfiltered != MainTable->SQL())
+        MainTable->SQL() = unfiltered;
+}
 
 void TF_EntryGrid5::FormDestroy() {
     if (destroyed_) return;
@@ -232,8 +211,20 @@ void TF_EntryGrid5::B_ExcluiClick() {}
 
 void TF_EntryGrid5::B_LocalizaClick() { fw::ClearActiveControl(*this); }
 
-// Waits for the filter dialog; B_Filtro stays disabled until then.
-void TF_EntryGrid5::B_FiltroClick() {}
+// A fresh dialog for each use; the conditions live here between uses and come back only
+// when the dialog filtered the list.
+void TF_EntryGrid5::B_FiltroClick() {
+    TF_FiltroGlobal2 dialog(this);
+    F_FiltroGlobal2 = &dialog;
+    struct Forget {
+        TF_FiltroGlobal2*& dialog;
+        ~Forget() { dialog = nullptr; }
+    } forget{F_FiltroGlobal2};
+    fw::copyCriteria(*Q_Criterio_Filtro2, dialog.Q_Criterio);
+    dialog.Filtro(*MainTable);
+    if (dialog.OK)
+        fw::copyCriteria(dialog.Q_Criterio, *Q_Criterio_Filtro2);
+}
 
 QString TF_EntryGrid5::ListingTitle() const {
     return siLang_F_EntryGrid5->GetTextOrDefault(QStringLiteral("IDS_0")) + windowTitle();
@@ -241,8 +232,11 @@ QString TF_EntryGrid5::ListingTitle() const {
 
 void TF_EntryGrid5::B_PrintClick() {
     QTableView* source = Grid ? Grid : cxGridTV ? cxGridTV : cxGridBandTV;
-    if (!source || !defaultListing) return;
-    defaultListing(*source, ListingTitle());
+    if (!source) return;
+    if (defaultListing)
+        defaultListing(*source, ListingTitle());
+    else
+        fw::showDefaultListing(*source, ListingTitle(), {});
 }
 
 void TF_EntryGrid5::B_SairClick() { close(); }

@@ -8,6 +8,7 @@
 // set Grid, and override the handlers they extend (calling the base one).
 #include "db/query.h"
 #include "db/update_sql.h"
+#include "framework/grid_sql.h"
 #include "framework/language.h"
 #include "framework/tool_bar.h"
 
@@ -21,14 +22,10 @@ class QKeyEvent;
 class QMenu;
 class QTableView;
 class QToolButton;
+class TF_FiltroGlobal2;
 
 namespace fw {
 class DatasetModel;
-
-// Cuts the statement from its last "/* Clausula ORDER BY */" line on, adds the WHERE marker
-// line when the statement has none, then the ORDER BY marker and "ORDER BY \"field\"" with
-// the direction when one is given.
-void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString& direction = QString());
 } // namespace fw
 
 class TF_EntryGrid5 : public QDialog {
@@ -46,7 +43,7 @@ public:
     QToolButton* B_Exclui;
     QToolButton* B_Localiza;
     QToolButton* B_Pesquisa_Principal; // hidden
-    QToolButton* B_Filtro;             // disabled until the filter dialog exists
+    QToolButton* B_Filtro;
     QToolButton* B_Print;
     QToolButton* B_Sair;
 
@@ -65,6 +62,7 @@ public:
     db::UpdateSql* Upd_Criterio;
 
     fw::TranslationTable* siLang_F_EntryGrid5;
+    TF_FiltroGlobal2* F_FiltroGlobal2 = nullptr; // the filter dialog while it is open
 
     // The user's rights, read each time the window is shown: true forbids the action.
     bool NO_Insert = false;
@@ -80,9 +78,9 @@ public:
     // Enter walks the controls (FormKeyPress) while this is on.
     bool KeyPreview = true;
 
-    // The listing report engine, once there is one: it builds, previews and frees the
-    // default listing of a grid under the given title. Without it the default print does
-    // nothing.
+    // Builds, previews and frees the default listing of a grid under the given title. Without
+    // one installed, the framework's listing is shown without a company logo; the plug-in
+    // installs one that prints the session company's logo.
     using DefaultListing = std::function<void(QTableView& grid, const QString& title)>;
     static void setDefaultListing(DefaultListing listing);
 

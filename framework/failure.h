@@ -35,7 +35,7 @@ void guarded(F&& action) noexcept {
     } catch (const std::exception& failure) {
         handleFailure(failure);
     } catch (...) {
-        handleFailure(std::runtime_error("Unknown failure"));
+        handleFailure(std::runtime_error("Falha desconhecida."));
     }
 }
 

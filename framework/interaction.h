@@ -10,6 +10,7 @@
 
 class QWidget;
 class QDialog;
+class QPrinter;
 
 namespace fw {
 
@@ -26,6 +27,16 @@ public:
 };
 [[noreturn]] void Abort();
 
+// A file-open dialog as a window sets it up: its filters in Qt's form, the one shown first,
+// and the extension given to a name typed without one.
+struct FileDialogRequest {
+    QString caption;
+    QString filter;         // "Arquivos Texto (*.ret);;Todos (*.*)"
+    QString selectedFilter; // one of the filters
+    QString defaultSuffix;  // without the dot
+    QString startDir;
+};
+
 class Interaction {
 public:
     virtual ~Interaction() = default;
@@ -36,11 +47,20 @@ public:
     // A file-open dialog; empty when cancelled. filter in Qt's form: "Extrato (*.ret);;Todos (*)".
     virtual QString openFileName(const QString& caption, const QString& filter,
                                  const QString& startDir) = 0;
+    // The same with a preselected filter and a default extension.
+    virtual QString openFile(const FileDialogRequest& request) {
+        return openFileName(request.caption, request.filter, request.startDir);
+    }
     virtual void setClipboardText(const QString& text) = 0;
     virtual bool shellOpen(const QString& path) = 0;
     // Shows a dialog modally and returns its result code (QDialog::Accepted/Rejected or a
     // window's own modal result).
     virtual int showModal(QDialog& dialog) = 0;
+    // The print dialog: the person picks a printer, or a file where printing to a file is
+    // allowed, and the pages. Settles the printer; false when cancelled.
+    virtual bool choosePrinter(QPrinter& printer, bool allowPrintToFile) = 0;
+    // The warning sound of a refused key or value.
+    virtual void beep() = 0;
 
     // The interaction in force (the Qt one unless a test installed another).
     static Interaction& current();

@@ -23,9 +23,16 @@ bool KeyPreview::eventFilter(QObject* watched, QEvent* event) {
     QWidget* focused = window_->focusWidget();
     if (target->window() != window_ || target != (focused ? focused : window_))
         return false;
+    auto* key = static_cast<QKeyEvent*>(event);
     bool swallow = true;  // a handler that failed has dealt with the key
-    guarded([&] { swallow = handler_(*static_cast<QKeyEvent*>(event)); });
-    return swallow;
+    guarded([&] { swallow = handler_(*key); });
+    return swallow || isLeftoverAccelerator(*key);
+}
+
+bool isLeftoverAccelerator(const QKeyEvent& key) {
+    // Accelerators that matched were taken as shortcuts before the key press was sent.
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    return modifiers == Qt::AltModifier && !key.text().isEmpty() && key.text().at(0).isPrint();
 }
 
 } // namespace fw

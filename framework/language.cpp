@@ -61,6 +61,12 @@ QString TranslationTable::GetTextOrDefault(const QString& name) const {
                                         : found->in(LanguageDispatcher::main().ActiveLanguage());
 }
 
+QString TranslationTable::CaptionOf(const QString& control) const {
+    const auto found = captions_.constFind(control);
+    return found == captions_.constEnd() ? QString()
+                                         : found->in(LanguageDispatcher::main().ActiveLanguage());
+}
+
 void TranslationTable::apply() {
     const int language = LanguageDispatcher::main().ActiveLanguage();
     for (auto it = captions_.cbegin(); it != captions_.cend(); ++it)

@@ -71,6 +71,8 @@ public:
     // A named string in the active language (Portuguese when it has no such translation;
     // the name itself when the table has no such string).
     QString GetTextOrDefault(const QString& name) const;
+    // A control's caption in the active language; empty when the table has none.
+    QString CaptionOf(const QString& control) const;
 
     // Applies every entry in the active language (also run on each language change).
     void apply();

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QUrl>
 
@@ -58,12 +60,15 @@ QMessageBox::ButtonRole roleOf(Button button) {
 Button QtInteraction::message(MessageKind kind, const QString& text, const QList<Button>& buttons,
                               const QString& caption) {
     const MessageCaptions captions = messageCaptions();
-    QMessageBox box(iconOf(kind), caption.isEmpty() ? titleOf(kind, captions) : caption, text,
+    // Messages break their lines with a carriage return alone, as the old screens did.
+    QString shown = text;
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QMessageBox box(iconOf(kind), caption.isEmpty() ? titleOf(kind, captions) : caption, shown,
                     QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);  // database messages may hold '<' and '&'
-    const QList<Button> shown = buttons.isEmpty() ? QList<Button>{Button::Ok} : buttons;
+    const QList<Button> offered = buttons.isEmpty() ? QList<Button>{Button::Ok} : buttons;
     QList<QPair<QAbstractButton*, Button>> made;
-    for (Button b : shown) {
+    for (Button b : offered) {
         QPushButton* pushed = box.addButton(captionOf(b, captions), roleOf(b));
         made.append({pushed, b});
     }
@@ -75,12 +80,24 @@ Button QtInteraction::message(MessageKind kind, const QString& text, const QList
     for (const auto& [pushed, b] : made)
         if (box.clickedButton() == pushed)
             return b;
-    return shown.contains(Button::Cancel) ? Button::Cancel : shown.last();
+    return offered.contains(Button::Cancel) ? Button::Cancel : offered.last();
 }
 
 QString QtInteraction::openFileName(const QString& caption, const QString& filter,
                                     const QString& startDir) {
     return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, startDir, filter);
+}
+
+QString QtInteraction::openFile(const FileDialogRequest& request) {
+    QFileDialog dialog(QApplication::activeWindow(), request.caption, request.startDir, request.filter);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    if (!request.selectedFilter.isEmpty())
+        dialog.selectNameFilter(request.selectedFilter);
+    dialog.setDefaultSuffix(request.defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().constFirst();
 }
 
 void QtInteraction::setClipboardText(const QString& text) {
@@ -95,6 +112,18 @@ bool QtInteraction::shellOpen(const QString& path) {
 
 int QtInteraction::showModal(QDialog& dialog) {
     return dialog.exec();
+}
+
+bool QtInteraction::choosePrinter(QPrinter& printer, bool allowPrintToFile) {
+    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    // Without an installed printer Qt offers only its PDF file, which is then the way out.
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void QtInteraction::beep() {
+    QApplication::beep();
 }
 
 } // namespace fw

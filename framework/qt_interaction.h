@@ -12,10 +12,13 @@ public:
     // filter in Qt's form: "Extrato (*.ret *.txt);;Todos (*)".
     QString openFileName(const QString& caption, const QString& filter,
                          const QString& startDir) override;
+    QString openFile(const FileDialogRequest& request) override;
     void setClipboardText(const QString& text) override;
     // A path, or a URL with a scheme (http:, mailto:).
     bool shellOpen(const QString& path) override;
     int showModal(QDialog& dialog) override;
+    bool choosePrinter(QPrinter& printer, bool allowPrintToFile) override;
+    void beep() override;
 };
 
 } // namespace fw

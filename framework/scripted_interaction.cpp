@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <QPrinter>
 #include <QtDebug>
 
 namespace fw {
@@ -32,6 +33,7 @@ ScriptedInteraction::~ScriptedInteraction() {
     unused(answers_.size(), "answer(s)");
     unused(files_.size(), "file answer(s)");
     unused(modalHandlers_.size(), "modal handler(s)");
+    unused(printers_.size(), "printer answer(s)");
 }
 
 void ScriptedInteraction::setProblemReporter(std::function<void(const QString&)> report) {
@@ -47,6 +49,9 @@ void ScriptedInteraction::fail(const QString& problem) {
 void ScriptedInteraction::answer(Button button) { answers_.enqueue(button); }
 void ScriptedInteraction::answerFile(const QString& path) { files_.enqueue(path); }
 void ScriptedInteraction::onModal(ModalHandler handler) { modalHandlers_.enqueue(std::move(handler)); }
+void ScriptedInteraction::answerPrinter(const QString& pdfPath, int fromPage, int toPage) {
+    printers_.enqueue({pdfPath, fromPage, toPage});
+}
 
 QStringList ScriptedInteraction::messageTexts() const {
     QStringList texts;
@@ -60,8 +65,11 @@ void ScriptedInteraction::clear() {
     clipboard_.clear();
     shellOpened_.clear();
     fileDialogs_.clear();
+    fileRequests_.clear();
     modals_.clear();
+    printDialogs_.clear();
     problems_.clear();
+    beeps_ = 0;
 }
 
 Button ScriptedInteraction::message(MessageKind kind, const QString& text,
@@ -82,6 +90,11 @@ QString ScriptedInteraction::openFileName(const QString& caption, const QString&
     if (files_.isEmpty())
         fail(QStringLiteral("unexpected file dialog: ") + caption);
     return files_.dequeue();
+}
+
+QString ScriptedInteraction::openFile(const FileDialogRequest& request) {
+    fileRequests_.append(request);
+    return openFileName(request.caption, request.filter, request.startDir);
 }
 
 void ScriptedInteraction::setClipboardText(const QString& text) { clipboard_.append(text); }
@@ -109,5 +122,24 @@ int ScriptedInteraction::showModal(QDialog& dialog) {
     dialog.setResult(result);
     return result;
 }
+
+bool ScriptedInteraction::choosePrinter(QPrinter& printer, bool) {
+    printDialogs_.append(printer.docName());
+    if (printers_.isEmpty())
+        fail(QStringLiteral("unexpected print dialog: ") + printer.docName());
+    const PrinterAnswer given = printers_.dequeue();
+    if (given.path.isEmpty())
+        return false;
+    // What a person does where no printer is installed: print to a PDF file.
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(given.path);
+    if (given.fromPage > 0) {
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setFromTo(given.fromPage, given.toPage);
+    }
+    return true;
+}
+
+void ScriptedInteraction::beep() { ++beeps_; }
 
 } // namespace fw

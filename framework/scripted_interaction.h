@@ -48,6 +48,9 @@ public:
     // press keys, click buttons and read controls. The window is hidden afterwards.
     void onModal(ModalHandler handler);
     void setShellOpenResult(bool result) { shellOpenResult_ = result; }
+    // The next print dialog prints to this PDF file (empty = the person cancelled), pages
+    // from..to when given (0 = all).
+    void answerPrinter(const QString& pdfPath, int fromPage = 0, int toPage = 0);
 
     // What happened.
     const QList<Message>& messages() const { return messages_; }
@@ -55,7 +58,10 @@ public:
     const QStringList& clipboard() const { return clipboard_; }  // every text written
     const QStringList& shellOpened() const { return shellOpened_; }
     const QStringList& fileDialogs() const { return fileDialogs_; }  // captions
+    const QList<FileDialogRequest>& fileRequests() const { return fileRequests_; }
     const QStringList& modals() const { return modals_; }  // objectName of each window shown
+    const QStringList& printDialogs() const { return printDialogs_; }  // document name of each
+    int beeps() const { return beeps_; }
     const QStringList& problems() const { return problems_; }
     void clear();  // forgets what happened (not what is scripted)
 
@@ -67,21 +73,32 @@ public:
                    const QString& caption = QString()) override;
     QString openFileName(const QString& caption, const QString& filter,
                          const QString& startDir) override;
+    QString openFile(const FileDialogRequest& request) override;
     void setClipboardText(const QString& text) override;
     bool shellOpen(const QString& path) override;
     int showModal(QDialog& dialog) override;
+    bool choosePrinter(QPrinter& printer, bool allowPrintToFile) override;
+    void beep() override;
 
 private:
+    struct PrinterAnswer {
+        QString path;
+        int fromPage = 0, toPage = 0;
+    };
+
     [[noreturn]] void fail(const QString& problem);
 
     Interaction* previous_ = nullptr;
     QQueue<Button> answers_;
     QQueue<QString> files_;
     QQueue<ModalHandler> modalHandlers_;
+    QQueue<PrinterAnswer> printers_;
+    int beeps_ = 0;
     bool shellOpenResult_ = true;
 
     QList<Message> messages_;
-    QStringList clipboard_, shellOpened_, fileDialogs_, modals_, problems_;
+    QStringList clipboard_, shellOpened_, fileDialogs_, modals_, printDialogs_, problems_;
+    QList<FileDialogRequest> fileRequests_;
 };
 
 } // namespace fw

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data + 2), qsizetype(size - 2));
     import::TQZOFXReader reader;
     try {
-        reader.ProcessBytes(bytes, mask, memoEnd);
+        reader.processBytes(bytes, mask, memoEnd);
         for (int i = 0; i < reader.Count(); ++i)
             (void)reader.Get(i).Desc.size();
     } catch (const import::ReadError &e) {

@@ -13,9 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSocketNotifier>
 #include <QWidget>
 
 #include <dlfcn.h>
+#include <csignal>
+#include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <exception>
@@ -135,6 +138,33 @@ void report(const QString& text)
         QMessageBox::critical(nullptr, QStringLiteral("erp-host"), text);
 }
 
+// A request to end (kill, Ctrl+C, the session closing) closes the windows as the person
+// would, so a line being typed gets the plug-in's close question instead of being dropped.
+int terminationPipe[2] = {-1, -1};
+
+void onTermination(int)
+{
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = write(terminationPipe[1], &byte, 1);
+}
+
+void closeWindowsOnTermination(QApplication& app)
+{
+    if (pipe(terminationPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(terminationPipe[0], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [] {
+        char byte;
+        [[maybe_unused]] const ssize_t got = read(terminationPipe[0], &byte, 1);
+        QApplication::closeAllWindows();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onTermination;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -142,6 +172,7 @@ int main(int argc, char* argv[])
     // The plug-in's load-time block creates windows: the application object comes first.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("erp-host"));
+    closeWindowsOnTermination(app);
     Options options;
     if (!parseOptions(app, options))
         return 2;

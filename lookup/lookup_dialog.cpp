@@ -3,10 +3,12 @@
 #include "framework/data_grid.h"
 #include "framework/dataset_model.h"
 #include "framework/failure.h"
+#include "framework/key_preview.h"
 #include "lookup/statement_wrapper.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QMenu>
 #include <QShowEvent>
@@ -87,7 +89,17 @@ LookupDialog::LookupDialog(QWidget* parent) : TF_Global_Form5(parent), Query(QSt
     DBGrid1->addAction(OK1);
     fw::onTriggered(Pesquisar1, this, &LookupDialog::Pesquisar1Click);
     fw::onTriggered(OK1, this, &LookupDialog::B_OKClick);
-    fw::onTriggered(Cancela1, this, &LookupDialog::B_CancelaClick);
+    connect(Cancela1, &QAction::triggered, this, [this] {
+        // Esc over an open drop-down list closes the list, not the lookup.
+        for (QComboBox* box : findChildren<QComboBox*>())
+            if (box->view() && box->view()->isVisible()) {
+                box->hidePopup();
+                return;
+            }
+        fw::guarded([this] { B_CancelaClick(); });
+    });
+    // No window key handling of its own; the preview swallows stray Alt+letters.
+    new fw::KeyPreview(this, [](QKeyEvent&) { return false; });
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(at)); });
@@ -114,7 +126,7 @@ QVariant LookupDialog::valueOfColumn(int column) {
     if (!Query.Active() || Query.IsEmpty())
         return {};
     if (column < 1 || column > Query.FieldCount())
-        throw std::out_of_range("lookup result column " + std::to_string(column) + " out of range");
+        throw std::out_of_range("Coluna de retorno " + std::to_string(column) + " inexistente na pesquisa.");
     return Query.Fields(column - 1)->AsVariant();
 }
 

@@ -16,7 +16,7 @@
 #include <QVBoxLayout>
 
 namespace {
-const QString kWordSearchParam = QStringLiteral("WordSearch");
+constexpr QLatin1String kWordSearchParam{"WordSearch"};
 }
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget* parent) : LookupDialog(parent) {

@@ -39,7 +39,9 @@ public:
     void FormShow() override;
     void Pesquisar1Click() override { B_LocalizaClick(); }
 
-private:
+protected:
     lookup::SearchPanel panel_;
+
+private:
     bool searchPanel_ = false;
 };

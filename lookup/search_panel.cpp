@@ -13,16 +13,19 @@
 namespace lookup {
 
 namespace {
-const QStringList kComparisons{QStringLiteral("="),  QStringLiteral("<"), QStringLiteral("<="),
-                               QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
+// Built when asked for: the dialogs that list them are built while the library loads.
+QStringList comparisons() {
+    return {QStringLiteral("="), QStringLiteral("<"), QStringLiteral("<="),
+            QStringLiteral(">"), QStringLiteral(">="), QStringLiteral("<>")};
 }
+} // namespace
 
 QStringList operatorsStartsFirst() {
-    return QStringList{kStarts, kEnds, kContains} + kComparisons;
+    return QStringList{kStarts, kEnds, kContains} + comparisons();
 }
 
 QStringList operatorsContainsFirst() {
-    return QStringList{kContains, kStarts, kEnds} + kComparisons;
+    return QStringList{kContains, kStarts, kEnds} + comparisons();
 }
 
 CaseMode SearchPanel::caseMode() const {

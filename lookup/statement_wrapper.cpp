@@ -65,7 +65,7 @@ QString sortLine(const QString& column, bool descending) {
 
 Predicate predicate(const QString& op, const QString& text) {
     const QString value = text.trimmed();
-    const QString param = QLatin1Char(':') + kSearchParam;
+    const QString param = QStringLiteral(":") + kSearchParam;
     const QString like = QStringLiteral("LIKE ") + param;
     if (op == kContains)
         return {like, QLatin1Char('%') + value + QLatin1Char('%')};
@@ -73,12 +73,10 @@ Predicate predicate(const QString& op, const QString& text) {
         return {like, value + QLatin1Char('%')};
     if (op == kEnds)
         return {like, QLatin1Char('%') + value};
-    static const QStringList comparisons{QStringLiteral("="),  QStringLiteral("<"),
-                                         QStringLiteral("<="), QStringLiteral(">"),
-                                         QStringLiteral(">="), QStringLiteral("<>")};
-    if (comparisons.contains(op))
-        return {op + QLatin1Char(' ') + param, value};
-    throw std::invalid_argument("unknown search operator: " + op.toStdString());
+    for (const char* comparison : {"=", "<", "<=", ">", ">=", "<>"})
+        if (op == QLatin1String(comparison))
+            return {op + QLatin1Char(' ') + param, value};
+    throw std::invalid_argument(QStringLiteral("Operador de pesquisa desconhecido: \"%1\"").arg(op).toStdString());
 }
 
 Filter searchFilter(const QString& column, CaseMode mode, const QString& op, const QString& text) {

@@ -3,21 +3,24 @@
 // marker lines under which the current filter and sort live, so that either can be
 // replaced without touching the caller's text. The search value never enters the text: it
 // travels as the bound parameter kSearchParam.
+#include <QLatin1String>
 #include <QString>
 #include <QStringList>
 
 namespace lookup {
 
-inline const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-inline const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
-inline const QString kSearchParam = QStringLiteral("PESQUISA_VALOR");
+// Constants, not objects built at start-up: the lookups are built while the library loads,
+// before other files' start-up objects can be counted on.
+inline constexpr QLatin1String kWhereMarker{"/* Clausula WHERE */"};
+inline constexpr QLatin1String kOrderByMarker{"/* Clausula ORDER BY */"};
+inline constexpr QLatin1String kSearchParam{"PESQUISA_VALOR"};
 
 enum class CaseMode { Upper, Lower, Identical };
 
 // The operator captions as the operator lists show them.
-inline const QString kStarts = QStringLiteral("Iniciado");
-inline const QString kEnds = QStringLiteral("Finalizado");
-inline const QString kContains = QStringLiteral("Contendo");
+inline constexpr QLatin1String kStarts{"Iniciado"};
+inline constexpr QLatin1String kEnds{"Finalizado"};
+inline constexpr QLatin1String kContains{"Contendo"};
 
 // "SELECT * FROM (", the statement, ")", the WHERE marker, the ORDER BY marker, and a sort
 // line when orderField is not blank.

@@ -3,7 +3,9 @@
 #include "db/erp/session.h"
 #include "db/error.h"
 #include "db/query.h"
+#include "finance/session_sql.h"
 #include "framework/component_texts.h"
+#include "framework/key_names.h"
 #include "framework/language.h"
 
 #include <QCoreApplication>
@@ -35,6 +37,8 @@ TDataModule_Library::~TDataModule_Library()
 
 void TDataModule_Library::DataModuleCreate()
 {
+    // First, so the component-text file, asked before it, may still rename a key.
+    fw::installKeyNames(this);
     cxLocalizer = fw::installComponentTexts(fw::componentTextsPath(), this);
 }
 
@@ -57,19 +61,17 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
                                        "(EXTRATO_ROLE_PASSWORD ou extrato.ini)."));
 
     db::Query q(&database);
-    q.SQL() << QStringLiteral("SET ROLE TAVRO_USER IDENTIFIED BY ") + password;
+    q.SQL() = finance::setRoleSql(password);
     q.ExecSQL();
 
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("BEGIN TAVRO.SET_NLS_PARAMETERS; END;");
+    q.SQL() = finance::setNlsParametersSql();
     q.ExecSQL();
 
     bool ok = false;
     double empresa = database.ParamValue(QStringLiteral("DEFAULT COMPANY")).toDouble(&ok);
     if (!ok)
         empresa = 1;
-    q.SQL().clear();
-    q.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+    q.SQL() = finance::setCompanySql();
     q.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
     q.ExecSQL();
 }
@@ -77,7 +79,7 @@ void TDataModule_Library::Database1AfterConnect(db::Database& database)
 void TDataModule_Library::SetEmpresa(double empresa)
 {
     db::Query q(&Database1);
-    q.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+    q.SQL() = finance::setCompanySql();
     q.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
     q.ExecSQL();
 }

@@ -2,6 +2,7 @@
 
 #include "db/error.h"
 #include "db/query.h"
+#include "finance/error_sql.h"
 #include "framework/interaction.h"
 #include "plugin/processar_contabilizacao_inconsistencia.h"
 
@@ -22,7 +23,7 @@ TF_Erro* F_Erro = nullptr;
 
 namespace {
 
-const QString kAccountingMarker = QStringLiteral("CTB_ONLINE");
+constexpr QLatin1String kAccountingMarker{"CTB_ONLINE"};
 
 QPixmap backgroundArtwork(const QSize& size)
 {
@@ -37,10 +38,10 @@ QPixmap backgroundArtwork(const QSize& size)
     return pixmap;
 }
 
-void runBlock(const QString& text)
+void runBlock(const QStringList& text)
 {
     db::Query q(QStringLiteral("Data_Base"));
-    q.SQL() << text;
+    q.SQL() = text;
     q.ExecSQL();
 }
 
@@ -129,7 +130,7 @@ void TF_Erro::showTranslated(const QString& message)
     QString shown;
     {
         db::Query q(QStringLiteral("Data_Base"));
-        q.SQL() << QStringLiteral("select tavro.pkg_erro.mensagem_erro(:1) mensagem from dual");
+        q.SQL() = finance::errorMessageSql();
         q.ParamByName(QStringLiteral("1")).AsString(message);
         q.Open();
         shown = q.FieldByName(QStringLiteral("mensagem"))->AsString();
@@ -139,11 +140,8 @@ void TF_Erro::showTranslated(const QString& message)
 
 void TF_Erro::showAccountingInconsistencies()
 {
-    runBlock(QStringLiteral("BEGIN") + QStringLiteral("  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;")
-             + QStringLiteral("END;"));
-    const QString reset = QStringLiteral("BEGIN")
-        + QStringLiteral("  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;")
-        + QStringLiteral("  DELETE TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO;") + QStringLiteral("END;");
+    runBlock(finance::recordInconsistenciesSql());
+    const QStringList reset = finance::resetInconsistenciesSql();
     try {
         auto window = std::make_unique<TF_ProcessarContabilizacaoInconsistencia>();
         window->Q_Inconsistencia.Close();

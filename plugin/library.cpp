@@ -2,15 +2,19 @@
 
 #include "db/connection.h"
 #include "db/error.h"
+#include "framework/entry_grid5.h"
 #include "framework/failure.h"
 #include "framework/interaction.h"
 #include "framework/language.h"
+#include "framework/listagem5.h"
 #include "lookup/globals.h"
 #include "plugin/datamodule_library.h"
 #include "plugin/erro.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario.h"
+#include "statement_import/extrato_bancario_importar.h"
 
+#include <QImage>
 #include <QApplication>
 #include <QDateTime>
 
@@ -36,17 +40,29 @@ QDateTime localClock()
     return now;
 }
 
+// "I&mportar" of the list window: the import dialog over it, released when it closes.
+void openImportDialog(TF_ExtratoBancario& list)
+{
+    TF_ExtratoBancarioImportar dialog(&list);
+    fw::Interaction::current().showModal(dialog);
+}
+
 } // namespace
 
 void Load()
 {
     if (!QApplication::instance())
-        throw db::Error(QStringLiteral("The host must create its QApplication before loading the plug-in."));
+        throw db::Error(QStringLiteral("O aplicativo deve criar o seu QApplication antes de carregar o plug-in."));
     if (DataModule_Library)
         return;
     fw::FailureHandler = nullptr;
     createLookupGlobals();
     F_Erro = new TF_Erro();
+    TF_ExtratoBancario::OpenImportDialog = openImportDialog;
+    // The list windows' default listing prints the session company's logo.
+    TF_EntryGrid5::setDefaultListing([](QTableView& grid, const QString& title) {
+        fw::showDefaultListing(grid, title, [] { return QImage::fromData(LogotipoEmpresa()); });
+    });
     // Last: the windows' translation tables follow its language dispatcher.
     DataModule_Library = new TDataModule_Library();
 }
@@ -54,9 +70,9 @@ void Load()
 void DBSync(db::Connection* handle)
 {
     if (!handle)
-        throw db::Error(QStringLiteral("DBSync: the host passed no open connection."));
+        throw db::Error(QStringLiteral("DBSync: nenhuma conexão aberta foi passada."));
     if (!DataModule_Library || !F_Erro)
-        throw db::Error(QStringLiteral("DBSync: the plug-in is not loaded."));
+        throw db::Error(QStringLiteral("DBSync: o plug-in não está carregado."));
 
     fw::FailureHandler = [](const std::exception& failure) {
         if (F_Erro)
@@ -80,6 +96,11 @@ void DBSync(db::Connection* handle)
     if (!ok)
         language = fw::Portuguese;
     DataModule_Library->siLangDispatcher_Main.setActiveLanguage(language);
+
+    // A statement window kept open (modeless) had its queries closed with the old
+    // connection: it shows again what its fields ask for.
+    if (F_ExtratoBancario)
+        fw::guarded([] { F_ExtratoBancario->refreshList(); });
 }
 
 void Ex_F_ExtratoBancario(bool modal)
@@ -121,6 +142,7 @@ void LibExit()
     // A modeless statement window still open goes too: once the library is unloaded
     // nothing could run its code any more.
     destroyGlobal(F_ExtratoBancario);
+    TF_EntryGrid5::setDefaultListing(nullptr);
     destroyLookupGlobals();
     destroyGlobal(F_Erro);
     destroyGlobal(DataModule_Library);

@@ -3,7 +3,11 @@
 #include "db/values.h"
 #include "framework/dataset_model.h"
 #include "framework/display_format.h"
-#include "plugin/tavro_routines.h"
+#include "finance/error_sql.h"
+#include "finance/routines.h"
+#include "framework/failure.h"
+#include "framework/report_output.h"
+#include "plugin/relatorio_contabilizacao_inconsistencia.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -36,12 +40,9 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
                               {QStringLiteral("Imprimir o relatório"), QStringLiteral("Imprimir el informe"),
                                QStringLiteral("Print the report")},
                               QStyle::SP_FileDialogDetailedView);
-    // Its printed report arrives with the report engine.
-    B_Imprime->setEnabled(false);
+    fw::onClicked(B_Imprime, this, &TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick);
 
-    Q_Inconsistencia.SQL() << QStringLiteral("select i.*,") << QStringLiteral(" substr(i.descricao_erro, 1, 250) descricao")
-                           << QStringLiteral(" from tavro_fis.inconsistencia_contabilizacao i")
-                           << QStringLiteral("order by i.data,") << QStringLiteral(" i.especie") << QStringLiteral(" ");
+    Q_Inconsistencia.SQL() = finance::accountingInconsistenciesSql();
 
     model_ = new fw::DatasetModel(&Q_Inconsistencia, this);
     model_->setReadOnly(true);
@@ -94,6 +95,15 @@ void TF_ProcessarContabilizacaoInconsistencia::FormCreate()
     const QString hoje = db::values::toText(QVariant(DataHoraServidor().date().startOfDay()));
     sPeriodo = hoje + QStringLiteral(" a ") + hoje;
     refresh();
+}
+
+void TF_ProcessarContabilizacaoInconsistencia::B_ImprimeClick()
+{
+    const std::unique_ptr<fw::report::Report> report = RelatorioInconsistenciaContabil(Q_Inconsistencia);
+    report->element(QStringLiteral("ppEmpresa"))->text = sEmpresa;
+    report->element(QStringLiteral("ppPeriodo"))->text = sPeriodo;
+    report->device = fw::report::Report::Device::Printer;
+    fw::report::run(*report);
 }
 
 void TF_ProcessarContabilizacaoInconsistencia::refresh()

@@ -17,6 +17,8 @@ public:
     ~TF_ProcessarContabilizacaoInconsistencia() override;
 
     void FormCreate() override;
+    // Sends the report of the listed inconsistencies to the printer chosen in the print dialog.
+    virtual void B_ImprimeClick();
 
     db::Query Q_Inconsistencia{QStringLiteral("Data_Base")};
     QTableView* cxGrid1 = nullptr;

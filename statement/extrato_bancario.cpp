@@ -10,9 +10,12 @@
 #include "lookup/globals.h"
 #include "lookup/pesquisa_global5.h"
 #include "lookup/statement_wrapper.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario_detalhe.h"
-#include "statement/extrato_bancario_sql.h"
+#include "finance/extrato_bancario_sql.h"
+#include "statement/extrato_bancario_relatorio.h"
+#include "finance/extrato_bancario_relatorio_sql.h"
+#include "statement/extrato_bancario_relatorios.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -31,11 +34,11 @@ TF_ExtratoBancario* F_ExtratoBancario = nullptr;
 
 namespace {
 
-const QString kImportar = QStringLiteral("I&mportar");
-const QString kDesfazerImportar = QStringLiteral("Desfazer I&mportar");
-const QString kAltera = QStringLiteral("&Altera");
-const QString kDetalhes = QStringLiteral("Det&alhes");
+constexpr QLatin1String kImportar{"I&mportar"};
+constexpr QLatin1String kDesfazerImportar{"Desfazer I&mportar"};
+constexpr QLatin1String kDetalhes{"Det&alhes"};
 constexpr int kSituacaoColumn = 10;
+constexpr int kRowsShown = 16;  // rows the list shows at its opening size
 
 // The company box tells when its drop-down closes: a new company asks for the account to be
 // checked again.
@@ -100,14 +103,15 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
                                 QStringLiteral("Lanzamiento de Extracto Bancario"),
                                 QStringLiteral("Bank Statement Entry")});
 
-    B_Importar = addToolButton(QStringLiteral("B_Importar"), {kImportar, kImportar, kImportar},
+    B_Importar = addToolButton(QStringLiteral("B_Importar"), {QString(kImportar), QString(), QString()},
                                {QStringLiteral("Importar Extrato Bancário"), QString(), QString()},
                                QStyle::SP_DialogOpenButton);
+    // In English "&Delete" already takes Alt+D.
     B_DesfazerConciliacao = addToolButton(QStringLiteral("B_DesfazerConciliacao"),
-                                          {QStringLiteral("&Desfazer Conciliação"), QString(), QString()},
+                                          {QStringLiteral("&Desfazer Conciliação"), QString(),
+                                           QStringLiteral("Desfazer &Conciliação")},
                                           {}, QStyle::SP_ArrowBack);
     B_DesfazerConciliacao->setFixedWidth(150);
-    B_Print->setEnabled(false);
 
     // Filter panel: company, account with bank and agency, period.
     auto* filters = new QGridLayout;
@@ -193,27 +197,58 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
     DS_MainTable->column(kSituacaoColumn).visible = false; // the colour of each row
     DS_MainTable->setCellColour([this](int row, int, bool selected) { return cellColour(row, selected); });
     DS_MainTable->attach(DBGrid1);
+    DS_MainTable->onTitleClick = [this](int column) { CliqueTitulo(*DS_MainTable, column); };
+    // Whole rows are chosen; a click on a title sorts instead of selecting a column.
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    DBGrid1->horizontalHeader()->setHighlightSections(false);  // a chosen row is no reason for bold titles
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
     Grid = DBGrid1;
+    // The buttons follow the list also when something else closes it (a new DBSync).
+    listListener_ = MainTable->addListener([this](db::Query::Notice notice, int) {
+        if (notice == db::Query::Notice::Reset && MainTable->State() == db::Query::State::Inactive)
+            fw::guarded([this] { Ativa_Desativa_Botoes(); });
+    });
 
     Q_Empresa.SQL() = statement::empresasSql();
     Q_Conta.SQL() = statement::contaSql();
+    Q_ExtratoBancario.SQL() = statement::linhasExtratoSql();
+    Q_ExtratoBancario.BeforeOpen = [this](db::Query& lines) {
+        // No current statement (an empty list) reads the lines of statement 0: none.
+        const bool current = MainTable->Active() && !MainTable->IsEmpty();
+        lines.ParamByName(QStringLiteral("id_extrato_bancario"))
+            .AsFloat(current ? MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsFloat() : 0);
+    };
+    ppReport1 = statement::criaListagem(*this);
+    ppReportConferencia = statement::criaConferencia(*this);
 
     connect(Edit_Conta, &QLineEdit::textChanged, this, [this] { fw::guarded([this] { Edit_ContaChange(); }); });
     fw::setExitCheck(Edit_Conta, [this] { Edit_ContaExit(); });
     Edit_Conta->installEventFilter(new FieldEvents(this, [this] { Edit_ContaExit(); }, [this] { b_ContaClick(); }));
-    // Leaving the last day searches, unless the search itself is what makes the field be left.
+    // A period day that is no real date is refused when it is left; leaving the last day
+    // searches, unless the search itself is what makes the field be left. The focus has
+    // already gone on to the next control, where it stays.
+    const auto checkFirstDay = [this] { fw::requireValidDate(*AdrockDateTimeEdit1); };
+    fw::setExitCheck(AdrockDateTimeEdit1, checkFirstDay);
+    AdrockDateTimeEdit1->installEventFilter(new FieldEvents(this, checkFirstDay));
     const auto searchOnLeaving = [this] {
-        if (!searching_)
-            B_LocalizaClick();
+        if (searching_)
+            return;
+        fw::requireValidDate(*AdrockDateTimeEdit2);
+        searchList();
     };
     fw::setExitCheck(AdrockDateTimeEdit2, searchOnLeaving);
     AdrockDateTimeEdit2->installEventFilter(new FieldEvents(this, searchOnLeaving));
-    // The company query's current row is the chosen company, for the windows that read it.
+    // The company query's current row is the chosen company, for the windows that read it;
+    // the account, its labels and the list follow the company.
     connect(DBLookupComboBox1, &QComboBox::currentIndexChanged, this, [this] {
         const QVariant empresa = CodigoEmpresa();
         if (!empresa.isNull() && Q_Empresa.Active())
             Q_Empresa.Locate(QStringLiteral("CODIGO_EMPRESA"), {empresa});
+        if (!fillingCompanies_)
+            fw::guarded([this] { companyChanged(); });
     });
     fw::onClicked(b_Conta, this, &TF_ExtratoBancario::b_ContaClick);
     fw::onClicked(B_Importar, this, &TF_ExtratoBancario::B_ImportarClick);
@@ -223,11 +258,28 @@ TF_ExtratoBancario::TF_ExtratoBancario(QWidget* parent) : TF_EntryGrid5(parent)
             fw::guarded([this] { B_AlteraClick(); });
     });
 
+    // Opens showing every column and at least fifteen rows on a 1366 x 768 screen; never so
+    // narrow that the toolbar's captions run into each other.
+    setImportButton(QString(kDesfazerImportar), false);
+    setMinimumWidth(Panel_ToolBar->sizeHint().width());
+    setImportButton(QString(kImportar), false);
+    int columns = DBGrid1->verticalHeader()->sizeHint().width() + 2 * DBGrid1->frameWidth();
+    for (int i = 0; i < DS_MainTable->columnCount(); ++i)
+        if (!DBGrid1->isColumnHidden(i))
+            columns += DBGrid1->columnWidth(i);
+    const int rows = DBGrid1->horizontalHeader()->sizeHint().height()
+                     + kRowsShown * DBGrid1->verticalHeader()->defaultSectionSize()
+                     + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 2 * DBGrid1->frameWidth();
+    DBGrid1->setMinimumSize(columns + style()->pixelMetric(QStyle::PM_ScrollBarExtent), rows);
+    resize(sizeHint());
+    DBGrid1->setMinimumSize(0, 0);
+
     FormCreate();
 }
 
 TF_ExtratoBancario::~TF_ExtratoBancario()
 {
+    MainTable->removeListener(listListener_);
     MainTable->AfterScroll = nullptr;
     MainTable->AfterInsert = nullptr;
     MainTable->Close();
@@ -265,18 +317,21 @@ QVariant TF_ExtratoBancario::CodigoEmpresa() const
 
 void TF_ExtratoBancario::FormShow()
 {
-    Q_Empresa.Close();
-    Q_Empresa.Open();
-    DBLookupComboBox1->clear();
-    for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next())
-        DBLookupComboBox1->addItem(Q_Empresa.FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(),
-                                   Q_Empresa.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsVariant());
-    const QVariant empresa = EmpresaAtual();
-    int index = -1;
-    for (int i = 0; !empresa.isNull() && i < DBLookupComboBox1->count(); ++i)
-        if (DBLookupComboBox1->itemData(i).toDouble() == empresa.toDouble())
-            index = i;
-    DBLookupComboBox1->setCurrentIndex(index);
+    {
+        const QScopedValueRollback<bool> filling(fillingCompanies_, true);
+        Q_Empresa.Close();
+        Q_Empresa.Open();
+        DBLookupComboBox1->clear();
+        for (Q_Empresa.First(); !Q_Empresa.Eof(); Q_Empresa.Next())
+            DBLookupComboBox1->addItem(Q_Empresa.FieldByName(QStringLiteral("RAZAO_SOCIAL"))->AsString(),
+                                       Q_Empresa.FieldByName(QStringLiteral("CODIGO_EMPRESA"))->AsVariant());
+        const QVariant empresa = EmpresaAtual();
+        int index = -1;
+        for (int i = 0; !empresa.isNull() && i < DBLookupComboBox1->count(); ++i)
+            if (DBLookupComboBox1->itemData(i).toDouble() == empresa.toDouble())
+                index = i;
+        DBLookupComboBox1->setCurrentIndex(index);
+    }
 
     TF_EntryGrid5::FormShow();
     B_Novo->setEnabled(false);
@@ -289,6 +344,17 @@ void TF_ExtratoBancario::FormShow()
 
     setImportButton(B_Importar->text(), false);
     PesquisarConta = false;
+
+    // Shown again (modeless, a second call of the entry point): an account already chosen,
+    // of a company still offered, is listed over the new period and may take new statements.
+    if (!Sequencial_Conta_Corrente.isNull()) {
+        if (!Q_Empresa.Active() || CodigoEmpresa().isNull()) {
+            forgetAccount();
+            return;
+        }
+        PesquisarConta = true;
+        Edit_ContaExit();
+    }
 }
 
 void TF_ExtratoBancario::Edit_ContaChange()
@@ -310,7 +376,8 @@ void TF_ExtratoBancario::Edit_ContaExit()
     const QScopedValueRollback<bool> checking(checkingAccount_, true);
     PesquisarConta = false;
     const QString numero = Edit_Conta->text();
-    if (numero.isEmpty()) {
+    // A field of blanks (a cancelled lookup leaves one) is an empty one.
+    if (numero.trimmed().isEmpty()) {
         forgetAccount();
         return;
     }
@@ -342,13 +409,14 @@ void TF_ExtratoBancario::Edit_ContaExit()
                 showAccount();
                 B_Novo->setEnabled(!NO_Insert);
             } else {
+                // The labels and the list no longer speak for the field.
+                forgetAccount(true);
                 fw::showError(QStringLiteral("Conta não encontrada! Por favor, verifique!"));
                 Edit_Conta->setFocus();
             }
         } else {
+            forgetAccount();
             fw::showError(QStringLiteral("Conta não encontrada ou não pertence a esta empresa! Por favor, verifique!"));
-            Edit_Conta->clear();
-            B_Novo->setEnabled(false);
             Edit_Conta->setFocus();
         }
     } catch (const std::exception&) {
@@ -358,7 +426,7 @@ void TF_ExtratoBancario::Edit_ContaExit()
     Novo1->setEnabled(B_Novo->isEnabled());
 
     if (!Sequencial_Conta_Corrente.isNull())
-        B_LocalizaClick();
+        searchList();
 }
 
 void TF_ExtratoBancario::b_ContaClick()
@@ -378,12 +446,11 @@ void TF_ExtratoBancario::b_ContaClick()
     const QVariant chave = pesquisa.Open(sql, 4, 1, 1, pgWordSearch);
 
     if (chave.isNull()) {
+        // The field shows a single blank, which is no account: nothing may go on working on
+        // the account chosen before.
+        forgetAccount();
         Edit_Conta->setText(QStringLiteral(" "));
-        for (QLabel* label : {L_ContaCorrente, L_Banco, L_BancoDescricao, L_Agencia, L_AgenciaDescricao})
-            label->setText(QStringLiteral("-"));
-        B_Novo->setEnabled(false);
-        Novo1->setEnabled(false);
-        setImportButton(B_Importar->text(), false);
+        PesquisarConta = false;
         return;
     }
 
@@ -415,15 +482,52 @@ void TF_ExtratoBancario::showAccount()
     L_AgenciaDescricao->setText(text("Nome_agencia"));
 }
 
-void TF_ExtratoBancario::forgetAccount()
+void TF_ExtratoBancario::forgetAccount(bool keepText)
 {
     Sequencial_Conta_Corrente = QVariant();
-    Edit_Conta->clear();
+    if (!keepText) {
+        const QScopedValueRollback<bool> checking(checkingAccount_, true);
+        Edit_Conta->clear();
+    }
     for (QLabel* label : {L_ContaCorrente, L_Banco, L_BancoDescricao, L_Agencia, L_AgenciaDescricao})
         label->setText(QStringLiteral("-"));
+    emptyList();
     B_Novo->setEnabled(false);
     Novo1->setEnabled(false);
-    setImportButton(B_Importar->text(), false);
+    setImportButton(QString(kImportar), false);
+}
+
+void TF_ExtratoBancario::emptyList()
+{
+    // Closing the list runs the base's enabling through the list's listener.
+    MainTable->Close();
+    Q_Conta.Close();
+}
+
+void TF_ExtratoBancario::companyChanged()
+{
+    // The account is one of the company's: the same number is looked up again in the new
+    // company when it names exactly one account there, and forgotten otherwise.
+    if (Edit_Conta->text().trimmed().isEmpty()) {
+        if (!Sequencial_Conta_Corrente.isNull())
+            forgetAccount();
+        return;
+    }
+    db::Query count(QStringLiteral("Data_Base"));
+    count.SQL() = statement::quantidadeContasSql();
+    const QVariant empresa = CodigoEmpresa();
+    db::Param& codigoEmpresa = count.ParamByName(QStringLiteral("CODIGO_EMPRESA"));
+    codigoEmpresa.AsFloat(empresa.toDouble());
+    if (empresa.isNull())
+        codigoEmpresa.Clear();
+    count.ParamByName(QStringLiteral("CONTA")).AsString(Edit_Conta->text());
+    count.Open();
+    if (count.FieldByName(QStringLiteral("QTDE"))->AsInteger() == 1) {
+        PesquisarConta = true;
+        Edit_ContaExit();
+    } else {
+        forgetAccount();
+    }
 }
 
 bool TF_ExtratoBancario::accountShown() const
@@ -434,8 +538,9 @@ bool TF_ExtratoBancario::accountShown() const
 void TF_ExtratoBancario::setImportButton(const QString& caption, bool enabled)
 {
     B_Importar->setText(caption);
-    // The import dialog is not part of this build yet: only undoing an import is offered.
-    B_Importar->setEnabled(enabled && caption == kDesfazerImportar);
+    siLang_F_EntryGrid5->caption(B_Importar->objectName(), {caption, QString(), QString()});
+    // Importing needs the dialog the plug-in installs; undoing an import needs nothing more.
+    B_Importar->setEnabled(enabled && (caption == kDesfazerImportar || bool(OpenImportDialog)));
     // 110 and 57 pixels, widened when the toolbar's bold caption needs more to be read whole.
     B_Importar->setMinimumWidth(0);
     B_Importar->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -444,10 +549,47 @@ void TF_ExtratoBancario::setImportButton(const QString& caption, bool enabled)
 
 void TF_ExtratoBancario::B_LocalizaClick()
 {
+    {
+        const QScopedValueRollback<bool> searching(searching_, true);
+        TF_EntryGrid5::B_LocalizaClick();
+    }
+    searchList();
+}
+
+QVariant TF_ExtratoBancario::currentStatement() const
+{
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return {};
+    return MainTable->FieldByName(QStringLiteral("ID_EXTRATO_BANCARIO"))->AsVariant();
+}
+
+void TF_ExtratoBancario::refreshList()
+{
+    // The company's row (its lock of imported lines), the account and the list, as the
+    // fields say; a company no longer offered takes its account with it.
+    const QVariant statement = currentStatement();
+    const QVariant empresa = CodigoEmpresa();
+    Q_Empresa.Close();
+    Q_Empresa.Open();
+    if (empresa.isNull() || !Q_Empresa.Locate(QStringLiteral("CODIGO_EMPRESA"), {empresa})) {
+        forgetAccount();
+        return;
+    }
+    if (Sequencial_Conta_Corrente.isNull() || !openAccount(Sequencial_Conta_Corrente)) {
+        forgetAccount();
+        return;
+    }
+    searchList(statement);
+}
+
+void TF_ExtratoBancario::searchList(const QVariant& keepStatement)
+{
     const QScopedValueRollback<bool> searching(searching_, true);
-    TF_EntryGrid5::B_LocalizaClick();
     if (Sequencial_Conta_Corrente.isNull())
         return;
+    // A period that is no real period is said so; nothing is searched.
+    fw::requireValidDate(*AdrockDateTimeEdit1);
+    fw::requireValidDate(*AdrockDateTimeEdit2);
 
     MainTable->Close();
     MainTable->ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat(Sequencial_Conta_Corrente.toDouble());
@@ -464,6 +606,10 @@ void TF_ExtratoBancario::B_LocalizaClick()
         setImportButton(B_Importar->text(), false);
     else if (empty && !shown && visible)
         setImportButton(B_Importar->text(), false);
+
+    // The person stays on the statement worked on.
+    if (!keepStatement.isNull() && !empty && currentStatement() != keepStatement)
+        MainTable->Locate(QStringLiteral("ID_EXTRATO_BANCARIO"), {keepStatement});
 }
 
 void TF_ExtratoBancario::MainTableAfterOpen()
@@ -476,9 +622,6 @@ void TF_ExtratoBancario::MainTableAfterOpen()
 void TF_ExtratoBancario::Ativa_Desativa_Botoes()
 {
     TF_EntryGrid5::Ativa_Desativa_Botoes();
-    // The print dialog is not part of this build yet.
-    B_Print->setEnabled(false);
-    Imprime1->setEnabled(false);
     // Nothing to undo on an empty list; the last row's state does not linger.
     if (!MainTable->Active() || MainTable->IsEmpty())
         B_DesfazerConciliacao->setEnabled(false);
@@ -497,12 +640,12 @@ void TF_ExtratoBancario::MainTableAfterScroll()
     const bool automatico = MainTable->FieldByName(QStringLiteral("ORIGEM"))->AsString() == QStringLiteral("A");
 
     if (situacao == QStringLiteral("C")) {
-        B_Altera->setText(kDetalhes);
+        B_Altera->setText(QString(kDetalhes));
         B_Exclui->setEnabled(false);
         B_DesfazerConciliacao->setEnabled(true);
         setImportButton(B_Importar->text(), false);
     } else {
-        B_Altera->setText(kAltera);
+        B_Altera->setText(siLang_F_EntryGrid5->CaptionOf(B_Altera->objectName()));
         B_Exclui->setEnabled(!NO_Delete);
         B_DesfazerConciliacao->setEnabled(situacao == QStringLiteral("D"));
         setImportButton(automatico ? kDesfazerImportar : kImportar, accountShown());
@@ -544,22 +687,28 @@ std::optional<QColor> TF_ExtratoBancario::cellColour(int row, bool selected) con
 
 void TF_ExtratoBancario::B_NovoClick()
 {
-    if (!Edit_Conta->text().isEmpty()) {
+    // Blanks are no account number: a cancelled lookup leaves one in the field.
+    if (!Edit_Conta->text().trimmed().isEmpty()) {
         PesquisarConta = true;
         Edit_ContaExit();
     }
-    if (!Edit_Conta->text().isEmpty())
-        F_ExtratoBancarioDetalhe->NovoRegistro(MainTable);
-    B_LocalizaClick();
+    if (Edit_Conta->text().trimmed().isEmpty() || Sequencial_Conta_Corrente.isNull())
+        return;
+    F_ExtratoBancarioDetalhe->NovoRegistro(MainTable);
+    // The new statement, when it was stored, is the list's current row.
+    searchList(currentStatement());
 }
 
 void TF_ExtratoBancario::B_AlteraClick()
 {
-    if (B_Altera->text() == kAltera)
+    if (!MainTable->Active() || MainTable->IsEmpty())
+        return;
+    const QVariant statement = currentStatement();
+    if (B_Altera->text() != kDetalhes)
         F_ExtratoBancarioDetalhe->AlteraRegistro(MainTable);
     else
         F_ExtratoBancarioDetalhe->ConsultaRegistro(MainTable);
-    B_LocalizaClick();
+    searchList(statement);
 }
 
 void TF_ExtratoBancario::B_ExcluiClick()
@@ -569,12 +718,22 @@ void TF_ExtratoBancario::B_ExcluiClick()
 
 void TF_ExtratoBancario::B_PrintClick()
 {
-    // The print dialog is not part of this build; the button stays disabled.
+    Grid = DBGrid1;
+    TF_ExtratoBancarioRelatorio dialog;
+    dialog.SequencialContaCorrente = Sequencial_Conta_Corrente;
+    fw::Interaction::current().showModal(dialog);
 }
+
+std::function<void(TF_ExtratoBancario&)> TF_ExtratoBancario::OpenImportDialog;
 
 void TF_ExtratoBancario::B_ImportarClick()
 {
-    if (B_Importar->text() != kDesfazerImportar || MainTable->IsEmpty())
+    if (B_Importar->text() != kDesfazerImportar) {
+        if (OpenImportDialog)
+            OpenImportDialog(*this);
+        return;
+    }
+    if (MainTable->IsEmpty())
         return;
     const QString data = MainTable->FieldByName(QStringLiteral("DATA_MOVIMENTO"))->AsString();
     if (!fw::askYesNo(QStringLiteral("Deseja desfazer a importação do arquivo de extrato bancário do dia : ") + data +

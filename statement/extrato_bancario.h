@@ -4,9 +4,12 @@
 // editor, import and print dialogs) reach the current one through F_ExtratoBancario.
 #include "db/query.h"
 #include "framework/entry_grid5.h"
+#include "framework/report.h"
 
 #include <QColor>
 #include <QVariant>
+#include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -41,6 +44,10 @@ public:
 
     db::Query Q_Empresa{QStringLiteral("Data_Base")};
     db::Query Q_Conta{QStringLiteral("Data_Base")};
+    // The lines of the current statement, and the listing and conference reports.
+    db::Query Q_ExtratoBancario{QStringLiteral("Data_Base")};
+    std::unique_ptr<fw::report::Report> ppReport1;
+    std::unique_ptr<fw::report::Report> ppReportConferencia;
 
     QVariant Sequencial_Conta_Corrente;
     bool PesquisarConta = false;
@@ -66,10 +73,26 @@ public:
     virtual void DBLookupComboBox1CloseUp();
     virtual void b_ContaClick();
     virtual void B_ImportarClick();
+
+    // How "I&mportar" opens the import dialog (shown modally, released when it closes). The
+    // plug-in installs it; without it the button stays disabled.
+    static std::function<void(TF_ExtratoBancario&)> OpenImportDialog;
     virtual void B_DesfazerConciliacaoClick();
 
+    // The search without the base's first step: for the controls that are being left, whose
+    // exit handling is what runs it, and for the windows that close over the list. The row of
+    // the statement given (by its id) stays current when it is still listed.
+    void searchList(const QVariant& keepStatement = QVariant());
+    // The window shows the list its fields ask for again (after the host synchronises anew).
+    void refreshList();
+
 private:
-    void forgetAccount();
+    // Forgets the chosen account: labels "-", list emptied, new and import disabled; the
+    // field keeps its text when keepText is set.
+    void forgetAccount(bool keepText = false);
+    void emptyList();
+    void companyChanged();
+    QVariant currentStatement() const;
     // Opens Q_Conta on the key: true when it is an active account (the query holds only those).
     bool openAccount(const QVariant& key);
     // The open Q_Conta's account in the five labels.
@@ -77,6 +100,8 @@ private:
     void setImportButton(const QString& caption, bool enabled);
     bool accountShown() const;
     bool checkingAccount_ = false;
+    bool fillingCompanies_ = false;
+    int listListener_ = 0;
     bool ownsDetalhe_ = false;
     bool searching_ = false;
     // Text colour of a list cell by the row's state.

@@ -1,19 +1,23 @@
 #include "statement/extrato_bancario_detalhe.h"
 
+#include "framework/cell_editor.h"
 #include "framework/data_grid.h"
 #include "framework/dataset_model.h"
+#include "framework/enable_controls.h"
 #include "framework/date_edit.h"
 #include "framework/failure.h"
 #include "framework/interaction.h"
+#include "framework/record_changed.h"
 #include "lookup/globals.h"
 #include "lookup/pesquisa_global5.h"
-#include "plugin/tavro_routines.h"
-#include "statement/extrato_bancario_detalhe_sql.h"
+#include "finance/routines.h"
+#include "finance/extrato_bancario_detalhe_sql.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QStyle>
-#include <QStyledItemDelegate>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -35,53 +39,18 @@ namespace {
 QString str(const char* text) { return QString::fromUtf8(text); }
 int colOf(ItemColumn c) { return int(c); }
 
+fw::MessageKind messageKind(const statement::Refusal& refusal)
+{
+    return refusal.kind == statement::RefusalKind::Warning ? fw::MessageKind::Warning
+                                                           : fw::MessageKind::Error;
+}
+
 void paintMenuColour(QWidget* w, bool menu)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, menu ? w->palette().color(QPalette::Window) : QColor(Qt::white));
     w->setPalette(p);
 }
-
-// Cell editor of the coded columns: a text field with a lookup button at its end. The
-// button closes the editor first so that its text cannot overwrite the chosen value.
-class LookupButtonDelegate : public QStyledItemDelegate {
-public:
-    LookupButtonDelegate(QObject* parent, std::function<void(int column)> onButton,
-                         std::function<void(int column)> onEditor)
-        : QStyledItemDelegate(parent), onButton_(std::move(onButton)), onEditor_(std::move(onEditor)) {}
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        auto* line = qobject_cast<QLineEdit*>(editor);
-        const int column = index.column();
-        onEditor_(column);
-        auto* self = const_cast<LookupButtonDelegate*>(this);
-        if (line)
-            line->installEventFilter(self->parent());  // the window: Enter and F3 in the cell
-        if (line && hasButton(column)) {
-            QAction* button = line->addAction(line->style()->standardIcon(QStyle::SP_FileDialogContentsView),
-                                              QLineEdit::TrailingPosition);
-            connect(button, &QAction::triggered, self, [self, line, column] {
-                emit self->commitData(line);
-                emit self->closeEditor(line);
-                self->onButton_(column);
-            });
-        }
-        return editor;
-    }
-
-private:
-    static bool hasButton(int column)
-    {
-        return column == colOf(ItemColumn::Historico) || column == colOf(ItemColumn::Especie)
-               || column == colOf(ItemColumn::Empenho) || column == colOf(ItemColumn::ObjetoCusto)
-               || column == colOf(ItemColumn::Cliente);
-    }
-    std::function<void(int)> onButton_;
-    std::function<void(int)> onEditor_;
-};
 
 } // namespace
 
@@ -173,7 +142,8 @@ void TF_ExtratoBancarioDetalhe::buildHeader()
     AdrockDBDateTimeEdit1 = new fw::DateEdit(Panel1);
     AdrockDBDateTimeEdit1->setObjectName(QStringLiteral("AdrockDBDateTimeEdit1"));
     // Written as it is typed: a line action clicked with the mouse leaves the field untouched
-    // and saves the header at once.
+    // and saves the header at once. Only a new header takes it: the statement's modify text
+    // does not write the date, so the field is locked once the header is stored.
     connect(AdrockDBDateTimeEdit1, &QLineEdit::textChanged, this, [this] {
         fw::guarded([this] {
             if (MainTable && MainTable->State() == db::Query::State::Insert
@@ -213,16 +183,19 @@ void TF_ExtratoBancarioDetalhe::buildLines()
     Panel2 = new QFrame(ClientArea);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* buttons = new QVBoxLayout(Panel2);
-    auto button = [this, buttons](const char* name, const char* hint) {
+    auto button = [this, buttons](const char* name, const fw::Texts& hint) {
         auto* b = new QToolButton(Panel2);
         b->setObjectName(QString::fromLatin1(name));
-        b->setToolTip(str(hint));
         buttons->addWidget(b);
+        siLang_F_DetailGrid5->hint(b->objectName(), hint);
         return b;
     };
-    b_Adiciona = button("b_Adiciona", "Inclui itens de Critério");
-    b_Modifica = button("b_Modifica", "Altera item de Critério");
-    b_Exclui = button("b_Exclui", "Exclui item de Critério");
+    b_Adiciona = button("b_Adiciona", {str("Inclui itens de Critério"), str("Incluye ítems de criterio"),
+                                       QStringLiteral("Adds criterion items")});
+    b_Modifica = button("b_Modifica", {str("Altera item de Critério"), str("Modifica ítem de criterio"),
+                                       QStringLiteral("Changes the criterion item")});
+    b_Exclui = button("b_Exclui", {str("Exclui item de Critério"), str("Borra ítem de criterio"),
+                                   QStringLiteral("Deletes the criterion item")});
     b_Adiciona->setText(QStringLiteral("+"));
     b_Modifica->setText(QStringLiteral("~"));
     b_Exclui->setText(QStringLiteral("-"));
@@ -236,6 +209,7 @@ void TF_ExtratoBancarioDetalhe::buildLines()
     grd_Item->setPalette(p);
     grd_Item->setSelectionBehavior(QAbstractItemView::SelectItems);
     grd_Item->setSelectionMode(QAbstractItemView::SingleSelection);
+    grd_Item->verticalHeader()->setDefaultSectionSize(grd_Item->fontMetrics().height() + 6);
     DS_Item = new fw::DatasetModel(&Q_Item, this);
     auto column = [](const char* field, const QString& caption, int width) {
         fw::GridColumn c;
@@ -255,35 +229,69 @@ void TF_ExtratoBancarioDetalhe::buildLines()
         column("CODIGO_OBJETO_CUSTO", QStringLiteral("Obj. Custo"), 67),
         column("CODIGO_CLIENTE", QStringLiteral("Cliente"), 0),
     };
+    columns[size_t(colOf(ItemColumn::Origem))].readOnly = true;
     columns[size_t(colOf(ItemColumn::Descricao))].readOnly = true;
     columns[size_t(colOf(ItemColumn::Valor))].displayFormat = QStringLiteral(",0.00;-,0.00");
     DS_Item->setColumns(std::move(columns));
+    DS_Item->setRowIndicator(true);
     DS_Item->attach(grd_Item);
-    for (int i = 0; i < int(DS_Item->columns().size()); ++i)
-        if (DS_Item->columns()[size_t(i)].width > 0)
-            grd_Item->setColumnWidth(i, DS_Item->columns()[size_t(i)].width);
+    DS_Item->leaveRecord = [this] { postOrDropLine(); };
+    setColumnWidths();
     grd_Item->installEventFilter(this);
-    grd_Item->setItemDelegate(new LookupButtonDelegate(this, [this](int column) {
-        fw::guarded([&] { openLookup(column); });
-    }, [this](int column) { editedColumn_ = column; }));
-    connect(grd_Item->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current, const QModelIndex& previous) {
-                if (movingFocus_)
-                    return;
-                // Taken before stepping over Descrição, which moves the focus by code.
-                const int lost = focusedColumn_;
-                // Descrição is never focused: step over it.
-                if (current.isValid() && current.column() == colOf(ItemColumn::Descricao)) {
-                    const int next = previous.isValid() && previous.column() > current.column()
-                                         ? colOf(ItemColumn::Historico)
-                                         : colOf(ItemColumn::Documento);
-                    focusCell(ItemColumn(next));
-                }
-                const int got = grd_Item->currentIndex().isValid() ? grd_Item->currentIndex().column() : -1;
-                focusedColumn_ = got;
-                if (lost != got)
-                    fw::guarded([&] { view_ItemFocusedItemChanged(lost, got); });
-            });
+
+    CellEditors = new fw::CellDelegate(grd_Item);
+    for (ItemColumn c : {ItemColumn::Historico, ItemColumn::Especie, ItemColumn::Empenho, ItemColumn::ObjetoCusto,
+                         ItemColumn::Cliente})
+        CellEditors->setLookupButton(colOf(c), [this](int column) { fw::guarded([&] { openLookup(column); }); });
+    CellEditors->onEnter = [this] { nextCell(); };
+    CellEditors->onEditorOpened = [this](int column) { editedColumn_ = column; };
+    grd_Item->setItemDelegate(CellEditors);
+
+    // Runs before the grid model leaves the line (currentRowChanged comes after this signal),
+    // so the cell being left is checked while its line is still the current one.
+    connect(grd_Item->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (movingFocus_)
+            return;
+        const QModelIndex current = grd_Item->currentIndex();
+        const int lost = focusedColumn_;
+        const bool rowChanged = current.isValid() && current.row() != focusedRow_;
+        // Descrição is never focused: step over it, on the line just reached.
+        if (current.isValid() && current.column() == colOf(ItemColumn::Descricao)) {
+            const int next = lost > current.column() && !rowChanged ? colOf(ItemColumn::Historico)
+                                                                     : colOf(ItemColumn::Documento);
+            focusCell(ItemColumn(next), current.row());
+        }
+        const QModelIndex now = grd_Item->currentIndex();
+        const int got = now.isValid() ? now.column() : -1;
+        focusedColumn_ = got;
+        focusedRow_ = now.isValid() ? now.row() : -1;
+        if (lost != got || rowChanged)
+            fw::guarded([&] { view_ItemFocusedItemChanged(lost, got); });
+    });
+    // A click or a key that takes the focus to another control of the window leaves the line.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (old && now && (old == grd_Item || grd_Item->isAncestorOf(old)))
+            focusLeftGrid(now);
+    });
+}
+
+void TF_ExtratoBancarioDetalhe::setColumnWidths()
+{
+    // The widths of the design, widened where a title would be cut; Descrição takes what is
+    // left, so the nine columns fit the window at its opening size.
+    QHeaderView* header = grd_Item->horizontalHeader();
+    QFont bold = header->font();  // the current cell's title is shown bold
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int i = 0; i < DS_Item->columnCount(); ++i) {
+        const fw::GridColumn& c = DS_Item->columns()[size_t(i)];
+        const QString title = DS_Item->headerData(i, Qt::Horizontal).toString();
+        const int fit = metrics.horizontalAdvance(title) + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        grd_Item->setColumnWidth(i, std::max(c.width, fit));
+        header->setSectionResizeMode(i, i == colOf(ItemColumn::Descricao) ? QHeaderView::Stretch
+                                                                            : QHeaderView::Interactive);
+    }
+    header->setStretchLastSection(false);
 }
 
 // ---- reading the list ---------------------------------------------------------------
@@ -329,22 +337,25 @@ bool TF_ExtratoBancarioDetalhe::columnReadOnly(ItemColumn column) const
 
 void TF_ExtratoBancarioDetalhe::setColumnReadOnly(ItemColumn column, bool readOnly)
 {
-    if (column == ItemColumn::Descricao)
+    if (column == ItemColumn::Descricao || column == ItemColumn::Origem)
         readOnly = true;
     DS_Item->column(colOf(column)).readOnly = readOnly;
 }
 
-void TF_ExtratoBancarioDetalhe::focusCell(ItemColumn column)
+void TF_ExtratoBancarioDetalhe::focusCell(ItemColumn column, int row)
 {
     if (!grd_Item->hasFocus())
         grd_Item->setFocus(Qt::OtherFocusReason);
-    int row = Q_Item.State() == db::Query::State::Insert ? Q_Item.InsertPosition() : Q_Item.RecNo() - 1;
+    if (row < 0)
+        row = Q_Item.State() == db::Query::State::Insert ? Q_Item.InsertPosition() : Q_Item.RecNo() - 1;
     if (row < 0)
         row = 0;
-    movingFocus_ = true;
-    grd_Item->setCurrentIndex(DS_Item->index(row, colOf(column)));
-    movingFocus_ = false;
+    {
+        const QScopedValueRollback<bool> moving(movingFocus_, true);
+        grd_Item->setCurrentIndex(DS_Item->index(row, colOf(column)));
+    }
     focusedColumn_ = colOf(column);
+    focusedRow_ = row;
 }
 
 void TF_ExtratoBancarioDetalhe::refreshColumns()
@@ -449,9 +460,9 @@ void TF_ExtratoBancarioDetalhe::FormShow()
     Q_Item.Close();
     Q_Item.ParamByName(QStringLiteral("ID_EXTRATO_BANCARIO")).AsFloat(headerValue("ID_EXTRATO_BANCARIO").toDouble());
     Q_Item.Open();
-    showHeader();
     setDateEditable(MainTable && MainTable->State() == db::Query::State::Insert);
-    HabilitaControles(this, true);
+    showHeader();
+    fw::HabilitaControles(this, true);
     setDateEditable(MainTable && MainTable->State() == db::Query::State::Insert);
     if (viewMode_) {
         B_Grava->setEnabled(false);
@@ -467,11 +478,22 @@ void TF_ExtratoBancarioDetalhe::FormShow()
                          ItemColumn::ObjetoCusto})
         setColumnReadOnly(c, !manual);
     setColumnReadOnly(ItemColumn::Historico, false);
-    setColumnReadOnly(ItemColumn::Descricao, true);
+    // The customer takes input only under a history that generates an undefined credit.
+    bool cliente = false;
+    if (!Q_Item.IsEmpty()) {
+        const QVariant credito =
+            statement::readHistory(Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsVariant())
+                .geraCreditoIndefinido;
+        cliente = !credito.isNull() && credito.toDouble() == 1;
+    }
+    setColumnReadOnly(ItemColumn::Cliente, !cliente);
     setEmpenhoCaption();
     BloqueiaItemImportado();
     DS_Item->setReadOnly(!LinhasAlteraveis());
     refreshColumns();
+    setColumnWidths();
+    focusedColumn_ = grd_Item->currentIndex().isValid() ? grd_Item->currentIndex().column() : -1;
+    focusedRow_ = grd_Item->currentIndex().isValid() ? grd_Item->currentIndex().row() : -1;
 }
 
 void TF_ExtratoBancarioDetalhe::setEmpenhoCaption()
@@ -482,7 +504,7 @@ void TF_ExtratoBancarioDetalhe::setEmpenhoCaption()
 
 void TF_ExtratoBancarioDetalhe::resetAfterClose()
 {
-    HabilitaControles(this, true);
+    fw::HabilitaControles(this, true);
     AdrockDBRadioGroup1->setEnabled(false);
     for (QAction* a : {Grava1, Adiciona1, Modifica1, Exclui1})
         a->setEnabled(true);
@@ -493,8 +515,31 @@ void TF_ExtratoBancarioDetalhe::resetAfterClose()
 
 bool TF_ExtratoBancarioDetalhe::FormClose()
 {
-    if (!TF_DetailGrid5::FormClose())
-        return false;
+    // The base's question, asked also for the line being typed: whatever was typed, leaving
+    // the window asks once, and Yes saves the line (through its checks) and the header.
+    if (MainTable && !NO_Update) {
+        finishCellEdit();
+        if (untouchedNewLine())
+            Q_Item.Cancel();
+        const bool line = lineHoldsChanges();
+        const bool header = MainTable->CachedUpdates()
+                            && (MainTable->UpdatesPending() || fw::RegistroAlterado(MainTable));
+        if (line || header) {
+            switch (fw::askYesNoCancel(siLang_F_DetailGrid5->GetTextOrDefault(QStringLiteral("IDS_1")))) {
+            case fw::Button::Yes:
+                leaveLine();
+                requireValidDate();
+                Grava();
+                break;
+            case fw::Button::No:
+                Q_Item.Cancel();
+                Cancela();
+                break;
+            default:
+                return false;
+            }
+        }
+    }
     // Only on an actual close: a Cancel to the question leaves the columns as they were.
     resetAfterClose();
     return true;
@@ -510,30 +555,104 @@ bool TF_ExtratoBancarioDetalhe::FormKeyPress(QKeyEvent& key)
     return false;
 }
 
+// ---- leaving a line -------------------------------------------------------------------------
+
+void TF_ExtratoBancarioDetalhe::finishCellEdit()
+{
+    if (QWidget* editor = grd_Item->indexWidget(grd_Item->currentIndex()))
+        CellEditors->finishEditing(editor);
+}
+
+bool TF_ExtratoBancarioDetalhe::untouchedNewLine() const
+{
+    if (Q_Item.State() != db::Query::State::Insert || newLine_.size() != Q_Item.FieldCount())
+        return false;
+    for (int i = 0; i < Q_Item.FieldCount(); ++i)
+        if (Q_Item.Fields(i)->AsVariant() != newLine_[i])
+            return false;
+    return true;
+}
+
+bool TF_ExtratoBancarioDetalhe::lineHoldsChanges() const
+{
+    if (Q_Item.State() == db::Query::State::Insert)
+        return !untouchedNewLine();
+    return Q_Item.State() == db::Query::State::Edit && fw::RegistroAlterado(const_cast<db::Query*>(&Q_Item));
+}
+
+void TF_ExtratoBancarioDetalhe::postOrDropLine()
+{
+    // A new line nobody typed into is dropped without a word, as moving off it does.
+    if (untouchedNewLine())
+        Q_Item.Cancel();
+    else
+        Q_Item.Post();
+}
+
+void TF_ExtratoBancarioDetalhe::leaveLine()
+{
+    if (leavingLine_)
+        return;
+    const QScopedValueRollback<bool> leaving(leavingLine_, true);
+    finishCellEdit();
+    if (!lineBeingChanged())
+        return;
+    // The cell being left is checked as a move to another cell would check it.
+    if (focusedColumn_ >= 0 && !untouchedNewLine())
+        view_ItemFocusedItemChanged(focusedColumn_, -1);
+    postOrDropLine();
+}
+
+void TF_ExtratoBancarioDetalhe::focusLeftGrid(QWidget* now)
+{
+    if (now->window() != this || now == grd_Item || grd_Item->isAncestorOf(now) || leavingLine_ || !isVisible())
+        return;
+    fw::guarded([this] { leaveLine(); });
+}
+
+void TF_ExtratoBancarioDetalhe::requireValidDate()
+{
+    if (MainTable && MainTable->State() == db::Query::State::Insert && !AdrockDBDateTimeEdit1->isReadOnly())
+        fw::requireValidDate(*AdrockDBDateTimeEdit1);
+}
+
+void TF_ExtratoBancarioDetalhe::saveHeader()
+{
+    requireValidDate();
+    Grava();
+    Altera();
+    // The statement's modify text does not write the date: once stored, it is locked.
+    setDateEditable(false);
+}
+
 // ---- toolbar ------------------------------------------------------------------------
 
 void TF_ExtratoBancarioDetalhe::B_NovoClick()
 {
+    leaveLine();
+    requireValidDate();
     TF_DetailGrid5::B_NovoClick();
     resetAfterClose();
 }
 
 void TF_ExtratoBancarioDetalhe::B_GravaClick()
 {
-    ExecutaOnExit();
-    if (Q_Item.Active() && !Q_Item.IsEmpty()
+    finishCellEdit();
+    if (Q_Item.Active() && (lineBeingChanged() || !Q_Item.IsEmpty())
         && Q_Item.FieldByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO"))->AsString().isEmpty()) {
         deleteCurrentLine();
     }
     // The line goes first: a refused line keeps the window open with nothing lost.
-    if (lineBeingChanged())
-        Q_Item.Post();
+    leaveLine();
+    requireValidDate();
     TF_DetailGrid5::B_GravaClick();
 }
 
 void TF_ExtratoBancarioDetalhe::B_SairClick()
 {
-    if (Q_Item.State() == db::Query::State::Insert)
+    // A new line nobody typed into goes quietly; anything typed makes closing ask.
+    finishCellEdit();
+    if (untouchedNewLine())
         Q_Item.Cancel();
     TF_DetailGrid5::B_SairClick();
 }
@@ -545,9 +664,12 @@ void TF_ExtratoBancarioDetalhe::b_AdicionaClick()
     Q_Item.Tag = 1;
     if (!b_Adiciona->isEnabled() || !LinhasAlteraveis())
         return;
-    Grava();
-    Altera();
+    leaveLine();
+    saveHeader();
     Q_Item.Append();
+    newLine_.clear();
+    for (int i = 0; i < Q_Item.FieldCount(); ++i)
+        newLine_.append(Q_Item.Fields(i)->AsVariant());
 }
 
 void TF_ExtratoBancarioDetalhe::b_ModificaClick()
@@ -555,12 +677,12 @@ void TF_ExtratoBancarioDetalhe::b_ModificaClick()
     Q_Item.Tag = 1;
     if (!b_Modifica->isEnabled() || !LinhasAlteraveis() || Q_Item.IsEmpty())
         return;
+    finishCellEdit();
     if (automaticLineChangesKind()) {
         showAutomaticKindError();
         return;
     }
-    Grava();
-    Altera();
+    saveHeader();
     if (Q_Item.State() == db::Query::State::Browse)
         Q_Item.Edit();
     focusCell(ItemColumn::Historico);
@@ -593,8 +715,7 @@ void TF_ExtratoBancarioDetalhe::b_ExcluiClick()
         return;
     }
     Q_Item.Tag = 1;
-    Grava();
-    Altera();
+    saveHeader();
     deleteCurrentLine();
     Q_Item.Tag = 1;
 }
@@ -643,7 +764,7 @@ void TF_ExtratoBancarioDetalhe::Q_ItemNewRecord()
 
 void TF_ExtratoBancarioDetalhe::refuse(const statement::Refusal& refusal)
 {
-    fw::Interaction::current().message(refusal.kind, refusal.text, {fw::Button::Ok});
+    fw::Interaction::current().message(messageKind(refusal), refusal.text, {fw::Button::Ok});
     if (refusal.focus)
         focusCell(*refusal.focus);
     fw::Abort();
@@ -655,15 +776,13 @@ void TF_ExtratoBancarioDetalhe::Q_ItemBeforePost()
     if (!refusal)
         return;
     if (refusal->modifyLine) {
-        fw::Interaction::current().message(refusal->kind, refusal->text, {fw::Button::Ok});
+        fw::Interaction::current().message(messageKind(*refusal), refusal->text, {fw::Button::Ok});
         // The modify-line action: saves the header and keeps the line in edit, unless an
         // automatic line's history has another movement kind, which it refuses first.
         if (automaticLineChangesKind())
             showAutomaticKindError();
-        else {
-            Grava();
-            Altera();
-        }
+        else
+            saveHeader();
         focusCell(ItemColumn::Valor);
         fw::Abort();
     }
@@ -705,22 +824,7 @@ void TF_ExtratoBancarioDetalhe::view_ItemFocusedItemChanged(int lost, int got)
 
 bool TF_ExtratoBancarioDetalhe::eventFilter(QObject* watched, QEvent* event)
 {
-    // F3 inside an open cell editor presses the editor's lookup button; Enter there writes the
-    // cell and goes on to the next one, as Tab does.
-    if (event->type() == QEvent::KeyPress)
-        if (auto* line = qobject_cast<QLineEdit*>(watched); line && grd_Item->isAncestorOf(line)) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_F3) {
-                if (!line->actions().isEmpty())
-                    line->actions().constFirst()->trigger();
-                return true;
-            }
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                emit grd_Item->itemDelegate()->commitData(line);
-                emit grd_Item->itemDelegate()->closeEditor(line, QAbstractItemDelegate::EditNextItem);
-                return true;
-            }
-        }
+    // Keys of an open cell editor are the cell delegate's; these are the grid's own.
     if (watched == grd_Item && event->type() == QEvent::KeyPress) {
         bool handled = false;
         fw::guarded([&] { handled = view_ItemKeyDown(*static_cast<QKeyEvent*>(event)); });
@@ -737,10 +841,11 @@ bool TF_ExtratoBancarioDetalhe::view_ItemKeyDown(QKeyEvent& key)
         return true;
     }
     // Down on the last line starts a new one, under the line query's insert permission; it
-    // goes through the line action so that a new statement is stored before its first line.
+    // goes through the line action, which leaves the line being typed (its checks) and
+    // stores a new statement before its first line. A new line still untouched stays.
     if (key.key() == Qt::Key_Down && key.modifiers() == Qt::NoModifier && Q_Item.Active()
-        && !lineBeingChanged() && (Q_Item.IsEmpty() || grd_Item->currentIndex().row() == DS_Item->rowCount() - 1)) {
-        if (Q_Item.Tag != 0 && b_Adiciona->isEnabled() && LinhasAlteraveis())
+        && (Q_Item.IsEmpty() || grd_Item->currentIndex().row() == DS_Item->rowCount() - 1)) {
+        if (!untouchedNewLine() && Q_Item.Tag != 0 && b_Adiciona->isEnabled() && LinhasAlteraveis())
             b_AdicionaClick();
         return true;
     }

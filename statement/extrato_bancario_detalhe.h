@@ -4,7 +4,7 @@
 #include "db/query.h"
 #include "db/update_sql.h"
 #include "framework/detail_grid5.h"
-#include "statement/line_checks.h"
+#include "finance/line_checks.h"
 
 #include <QVariant>
 #include <functional>
@@ -16,6 +16,7 @@ class QRadioButton;
 class QToolButton;
 
 namespace fw {
+class CellDelegate;
 class DataGrid;
 class DatasetModel;
 class DateEdit;
@@ -52,6 +53,7 @@ public:
     QToolButton* b_Exclui;
     fw::DataGrid* grd_Item;
     fw::DatasetModel* DS_Item;
+    fw::CellDelegate* CellEditors;
 
     db::Query Q_Item{QStringLiteral("Data_Base")};
     db::UpdateSql Upd_Item;
@@ -89,9 +91,14 @@ public:
     // Lines may be changed: not conciliated, not in view mode, not read-only.
     bool LinhasAlteraveis() const;
     bool columnReadOnly(statement::ItemColumn column) const;
-    void focusCell(statement::ItemColumn column);
+    // Focuses a cell of the current line, or of the given row.
+    void focusCell(statement::ItemColumn column, int row = -1);
     // Enter in the grid: the next shown cell, going on to the next line after the last one.
     void nextCell();
+    // Leaves the line being edited as a move to another line does: the open cell's value is
+    // written and its cell checked, then the line is posted through its checks, or dropped
+    // when it is a new line nobody touched. A refusal is shown and aborts.
+    void leaveLine();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -116,6 +123,21 @@ private:
     bool automaticLineChangesKind();
     void showAutomaticKindError();
     void deleteCurrentLine();
+    // Writes the open cell editor's value into the line and closes the editor.
+    void finishCellEdit();
+    // A new line with nothing typed into it since it was started.
+    bool untouchedNewLine() const;
+    // Posts the line being edited, or drops it when it is an untouched new line.
+    void postOrDropLine();
+    // A line being edited or inserted that holds something to save.
+    bool lineHoldsChanges() const;
+    // The grid's focus went to another control of this window.
+    void focusLeftGrid(QWidget* now);
+    // The header's date, when it can still be changed, must be a real date.
+    void requireValidDate();
+    // Saves the header (a new one is stored here) and keeps it in edit mode.
+    void saveHeader();
+    void setColumnWidths();
     void setEmpenhoCaption();
     void setDateEditable(bool editable);
     statement::LineContext lineContext() const;
@@ -128,8 +150,11 @@ private:
     bool viewMode_ = false;
     bool readOnlyMode_ = false;
     bool movingFocus_ = false;
+    bool leavingLine_ = false;
     int focusedColumn_ = -1;
+    int focusedRow_ = -1;
     int editedColumn_ = -1;  // the column whose cell editor was opened last
+    QVariantList newLine_;   // a new line's values as it was started
 };
 
 // The editor of the statement list; created and released by the list window.

@@ -258,6 +258,33 @@ CREATE TABLE tavro_fin__extrato_bancario_item (
 );
 CREATE INDEX tavro_fin__extrato_bancario_item_extrato
   ON tavro_fin__extrato_bancario_item (id_extrato_bancario);
+
+-- A line names a history and a movement kind that exist: the statement's lines are read
+-- through both, so a line with a code that names nothing would be counted but never shown.
+CREATE TRIGGER tavro_fin__extrato_bancario_item_codigos_insert
+BEFORE INSERT ON tavro_fin__extrato_bancario_item
+BEGIN
+  SELECT RAISE(ABORT, 'Histórico Bancário inexistente !')
+   WHERE new.codigo_historico_bancario IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tavro_fin__historico_bancario h
+                      WHERE h.codigo_historico_bancario = new.codigo_historico_bancario);
+  SELECT RAISE(ABORT, 'Espécie de Movimento inexistente !')
+   WHERE new.codigo_especie_movimento IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tavro_fin__especie_movimento e
+                      WHERE e.codigo_especie_movimento = new.codigo_especie_movimento);
+END;
+CREATE TRIGGER tavro_fin__extrato_bancario_item_codigos_update
+BEFORE UPDATE OF codigo_historico_bancario, codigo_especie_movimento ON tavro_fin__extrato_bancario_item
+BEGIN
+  SELECT RAISE(ABORT, 'Histórico Bancário inexistente !')
+   WHERE new.codigo_historico_bancario IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tavro_fin__historico_bancario h
+                      WHERE h.codigo_historico_bancario = new.codigo_historico_bancario);
+  SELECT RAISE(ABORT, 'Espécie de Movimento inexistente !')
+   WHERE new.codigo_especie_movimento IS NOT NULL
+     AND NOT EXISTS (SELECT 1 FROM tavro_fin__especie_movimento e
+                      WHERE e.codigo_especie_movimento = new.codigo_especie_movimento);
+END;
 )sql";
 
 // Planner statistics the ERP carries for the history mapping, whatever its size at the

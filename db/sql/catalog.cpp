@@ -80,7 +80,7 @@ void Catalog::load() {
         Columns columns;
         while (sqlite3_step(info) == SQLITE_ROW) {
             columns.insert(columnText(info, 0).toLower(),
-                           ColumnInfo{typeOfDeclared(columnText(info, 1)), sqlite3_column_int(info, 2) != 0});
+                           ColumnInfo{typeOfDeclared(columnText(info, 1)), sqlite3_column_int(info, 2) != 0, true});
         }
         sqlite3_reset(info);
         tables_.insert(table, std::move(columns));

@@ -1,6 +1,6 @@
 #pragma once
 // Declared column types of the database's tables, so that translation can convert values the
-// way Oracle does (NVL, DECODE and || depend on the first operand's type).
+// way Oracle does (comparisons, assignments, NVL, DECODE and || depend on the operands' types).
 #include <QHash>
 #include <QString>
 
@@ -13,6 +13,7 @@ enum class ValueType { Unknown, Text, Number, Date, Blob };
 struct ColumnInfo {
     ValueType type = ValueType::Unknown;
     bool notNull = false;
+    bool stored = false; // a table's column: SQLite compares it by its declared affinity
 };
 
 class Catalog {

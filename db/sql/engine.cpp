@@ -15,9 +15,14 @@ struct Engine::State {
     Catalog catalog;
     QHash<QString, CompiledUnit*> cache;
 
+    static void finalize(CompiledUnit& unit) {
+        for (sqlite3_stmt* s : unit.statements) sqlite3_finalize(s);
+        for (const auto& v : unit.variants) finalize(*v);
+    }
+
     void finalizeAll() {
         for (CompiledUnit* unit : std::as_const(cache)) {
-            for (sqlite3_stmt* s : unit->statements) sqlite3_finalize(s);
+            finalize(*unit);
             delete unit;
         }
         cache.clear();
@@ -42,12 +47,21 @@ Engine::Engine(sqlite3* handle) : handle_(handle), state_(std::make_unique<State
 
 Engine::~Engine() { state_->finalizeAll(); }
 
-CompiledUnit& Engine::compile(const QString& oracleText) {
-    if (CompiledUnit* hit = state_->cache.value(oracleText)) return *hit;
+namespace {
+
+// Letters past the last known type change nothing: "NU" is made as "N", "UU" as "".
+std::string_view significant(std::string_view paramTypes) {
+    const size_t last = paramTypes.find_last_not_of('U');
+    return last == std::string_view::npos ? std::string_view() : paramTypes.substr(0, last + 1);
+}
+
+std::unique_ptr<CompiledUnit> build(sqlite3* handle, Catalog& catalog, const QString& oracleText,
+                                    std::string_view paramTypes) {
     auto unit = std::make_unique<CompiledUnit>();
+    unit->paramTypes = std::string(paramTypes);
     try {
-        state_->catalog.refreshIfChanged();
-        unit->translation = translate(oracleText, &state_->catalog);
+        catalog.refreshIfChanged();
+        unit->translation = translate(oracleText, &catalog, paramTypes);
     } catch (const Error& e) {
         throw Error(e.message(), firstLine(oracleText));
     }
@@ -55,18 +69,38 @@ CompiledUnit& Engine::compile(const QString& oracleText) {
         if (step.kind != TranslatedStep::Kind::Sql) { unit->statements.push_back(nullptr); continue; }
         const QByteArray sql = step.sql.toUtf8();
         sqlite3_stmt* stmt = nullptr;
-        const int rc = sqlite3_prepare_v3(handle_, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+        const int rc = sqlite3_prepare_v3(handle, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
         if (rc != SQLITE_OK) {
-            const QString message = QString::fromUtf8(sqlite3_errmsg(handle_));
+            const QString message = QString::fromUtf8(sqlite3_errmsg(handle));
             for (sqlite3_stmt* s : unit->statements) sqlite3_finalize(s);
             sqlite3_finalize(stmt);
             throw Error(message, firstLine(oracleText));
         }
         unit->statements.push_back(stmt);
     }
-    CompiledUnit* raw = unit.release();
+    return unit;
+}
+
+} // namespace
+
+CompiledUnit& Engine::compile(const QString& oracleText) {
+    if (CompiledUnit* hit = state_->cache.value(oracleText)) return *hit;
+    CompiledUnit* raw = build(handle_, state_->catalog, oracleText, {}).release();
     state_->cache.insert(oracleText, raw);
     return *raw;
+}
+
+CompiledUnit& Engine::compile(const QString& oracleText, std::string_view paramTypes) {
+    return variant(compile(oracleText), oracleText, paramTypes);
+}
+
+CompiledUnit& Engine::variant(CompiledUnit& untyped, const QString& oracleText, std::string_view paramTypes) {
+    const std::string_view wanted = significant(paramTypes);
+    if (wanted.empty()) return untyped;
+    for (const auto& v : untyped.variants)
+        if (v->paramTypes == wanted) return *v;
+    untyped.variants.push_back(build(handle_, state_->catalog, oracleText, wanted));
+    return *untyped.variants.back();
 }
 
 void Engine::clearCache() { state_->finalizeAll(); }

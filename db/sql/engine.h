@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -31,15 +32,24 @@ struct Translation {
 
 class Catalog;
 
-// Text-to-text translation. Throws db::Error naming the construct when the text uses
-// something the engine does not know. Without a catalog it is pure; with one, the declared
-// types of the columns decide Oracle's implicit conversions (NVL, DECODE, ||).
-Translation translate(const QString& oracleText, Catalog* catalog = nullptr);
+// Text-to-text translation. Throws db::Error naming the construct, and the line and column
+// where the text has it, when the text uses something the engine does not know. Without a
+// catalog it is pure; with one, the declared types of the columns decide Oracle's implicit
+// conversions (comparisons, assignments, NVL, DECODE, ||).
+//
+// paramTypes gives the bound values' types, one letter per name of paramNames in order:
+// 'N' number, 'T' text, 'D' date, 'B' large object, anything else (or none) not known. As in
+// Oracle, the translation depends on them: a text column meets a number bind as a number, a
+// date bind takes date arithmetic (:d + 1), a text bind meets a DATE column as a date.
+Translation translate(const QString& oracleText, Catalog* catalog = nullptr, std::string_view paramTypes = {});
 
 // A translation prepared on one SQLite handle.
 struct CompiledUnit {
     Translation translation;
     std::vector<sqlite3_stmt*> statements; // one per step; nullptr for Commit/Rollback
+    std::string paramTypes;                // what the translation was made for
+    // The same text made for other parameter types; held by the unit made for none.
+    std::vector<std::unique_ptr<CompiledUnit>> variants;
     int writeFlags = -1; // what the statements write, as the connection found out (-1: not yet)
 };
 
@@ -52,9 +62,12 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    // Translation and preparation, cached by the exact text. Throws db::Error carrying the
-    // database's message and the statement's first line.
+    // Translation and preparation, cached by the exact text and the parameter types. Throws
+    // db::Error carrying the database's message and the statement's first line.
     CompiledUnit& compile(const QString& oracleText);
+    CompiledUnit& compile(const QString& oracleText, std::string_view paramTypes);
+    // The unit of the text of `untyped` (made by compile(text)) for these parameter types.
+    CompiledUnit& variant(CompiledUnit& untyped, const QString& oracleText, std::string_view paramTypes);
     void clearCache();
 
     sqlite3* handle() const { return handle_; }

@@ -1,10 +1,10 @@
-// Expression rewrites: Oracle functions, DECODE, || and date arithmetic. Works level by
-// level on the token tree; comparisons and logic are the same in both dialects and pass
-// through, only operand chains (+ - * / ||) and calls are parsed.
+// Expression rewrites: Oracle functions, DECODE, ||, arithmetic and date arithmetic, and the
+// implicit conversions of comparisons and assignments. Works level by level on the token
+// tree; logic passes through, operand chains (+ - * / ||), comparisons and calls are parsed.
 #include "db/sql/node.h"
 
 #include "db/error.h"
-#include "db/sql/oracle_format.h"
+#include "db/sql/operand.h"
 #include "db/sql/scopes.h"
 
 #include <algorithm>
@@ -13,19 +13,9 @@ namespace db::sql::detail {
 
 namespace {
 
-struct Operand {
-    QString sql;
-    bool isDate = false;
-    bool isParam = false;
-    bool isNull = false;
-    bool isNumber = false; // numeric literal
-    bool isString = false; // text literal
-    ValueType type = ValueType::Unknown; // known from the catalog, a literal or a function
-    bool notNull = false;  // never NULL (NOT NULL column, non-empty literal)
-};
-
 // Columns of the SELECT blocks being translated, innermost last; empty without a catalog.
 thread_local Scopes* scopes = nullptr;
+thread_local Catalog* catalog = nullptr;
 
 QString translateLevel(const Nodes& v);
 
@@ -47,7 +37,7 @@ bool startsOperand(const Nodes& v, size_t i) {
     case Token::Kind::QuotedIdent: return true;
     case Token::Kind::Identifier: return n.isWord("CASE") || !isReservedWord(n);
     case Token::Kind::Operator: return (n.isOp("-") || n.isOp("+")) && startsOperand(v, i + 1);
-    case Token::Kind::OuterMark: unsupported(QStringLiteral("(+) outside a join condition of a WHERE clause"));
+    case Token::Kind::OuterMark: unsupported(QStringLiteral("(+) outside a join condition of a WHERE clause"), n.at());
     default: return false;
     }
 }
@@ -71,7 +61,10 @@ Operand translateArg(const Nodes& arg) {
         Operand o = parseChain(arg, i);
         if (i == arg.size()) return o;
     }
-    return Operand{translateLevel(arg)};
+    Operand o;
+    o.sql = translateLevel(arg);
+    o.at = firstPosition(arg);
+    return o;
 }
 
 QString joinSql(const std::vector<Operand>& args, qsizetype from = 0) {
@@ -80,32 +73,10 @@ QString joinSql(const std::vector<Operand>& args, qsizetype from = 0) {
     return parts.join(QStringLiteral(", "));
 }
 
-// A literal converted as Oracle converts it for a comparison or NVL with a value of `type`;
-// other operands get the conversion function.
-Operand convertedTo(Operand o, ValueType type) {
-    if (o.isNull || o.isParam || type == ValueType::Unknown || type == o.type) return o;
-    if (type == ValueType::Text && (o.isNumber || o.type == ValueType::Number)) {
-        bool folded = false;
-        if (o.isNumber) {
-            const double v = o.sql.toDouble(&folded);
-            if (folded) o.sql = quoteString(QString::fromStdString(numberText(v)));
-        }
-        if (!folded) o.sql = QStringLiteral("ora_text(%1)").arg(o.sql);
-        o.isNumber = false;
-        o.isString = folded;
-        o.type = ValueType::Text;
-    } else if (type == ValueType::Number && (o.isString || o.type == ValueType::Text)) {
-        o.sql = QStringLiteral("ora_num(%1)").arg(o.sql);
-        o.isString = false;
-        o.type = ValueType::Number;
-    }
-    return o;
-}
-
 // DECODE(e, s1, r1, ..., [default]): NULL matches NULL; the search values decide the
 // comparison type, as Oracle converts e to the type of the first one.
-Operand decode(std::vector<Operand> a) {
-    if (a.size() < 3) throw Error(QStringLiteral("DECODE needs at least three arguments"));
+Operand decode(std::vector<Operand> a, Position at) {
+    if (a.size() < 3) fail(QStringLiteral("DECODE needs at least three arguments"), at);
     QString e = a[0].sql;
     const ValueType searchType = a[1].isNumber ? ValueType::Number : a[1].isString ? ValueType::Text : a[1].type;
     if (a[0].isParam || a[0].isString || a[0].isNumber || a[0].type != ValueType::Unknown) {
@@ -140,20 +111,25 @@ Operand decode(std::vector<Operand> a) {
     return out;
 }
 
-Operand call(const QString& oracleName, std::vector<Operand> a) {
+Operand call(const QString& oracleName, std::vector<Operand> a, Position at) {
     const QString name = oracleName.toLower();
     Operand out;
+    out.at = at;
     auto need = [&](size_t lo, size_t hi) {
-        if (a.size() < lo || a.size() > hi) {
-            throw Error(QStringLiteral("wrong number of arguments to %1").arg(oracleName.toUpper()));
-        }
+        if (a.size() < lo || a.size() > hi) fail(QStringLiteral("wrong number of arguments to %1").arg(oracleName.toUpper()), at);
     };
-    if (name == QLatin1String("decode")) return decode(std::move(a));
+    if (name == QLatin1String("decode")) {
+        Operand d = decode(std::move(a), at);
+        d.at = at;
+        return d;
+    }
     if (name == QLatin1String("nvl")) {
         need(2, 2);
         // the default takes the type of the first argument, as in Oracle
         const Operand fallback = a[0].type == ValueType::Text || a[0].type == ValueType::Number
-                                     ? convertedTo(a[1], a[0].type) : a[1];
+                                     ? convertedTo(a[1], a[0].type)
+                                 : typeOf(a[0]) == ValueType::Date ? assigned(a[1], ValueType::Date)
+                                                                   : a[1];
         out.sql = QStringLiteral("coalesce(%1, %2)").arg(a[0].sql, fallback.sql);
         out.isDate = a[0].isDate || a[1].isDate;
         out.type = a[0].type != ValueType::Unknown ? a[0].type : fallback.type;
@@ -167,9 +143,19 @@ Operand call(const QString& oracleName, std::vector<Operand> a) {
     }
     if (name == QLatin1String("greatest") || name == QLatin1String("least")) {
         need(2, 255);
+        // every argument is compared as the first one's type
+        const ValueType first = typeOf(a[0]);
+        for (size_t k = 1; k < a.size(); ++k) a[k] = assigned(std::move(a[k]), first);
         out.sql = (name == QLatin1String("greatest") ? QStringLiteral("max(") : QStringLiteral("min(")) + joinSql(a) +
                   QLatin1Char(')');
         out.isDate = a[0].isDate;
+        out.type = first;
+        return out;
+    }
+    if (name == QLatin1String("sum")) {
+        need(1, 1);
+        out.sql = QStringLiteral("ora_sum(") + a[0].sql + QLatin1Char(')'); // exact at the cent
+        out.type = ValueType::Number;
         return out;
     }
     if (name == QLatin1String("to_date") || name == QLatin1String("add_months") || name == QLatin1String("last_day")) {
@@ -192,10 +178,12 @@ Operand call(const QString& oracleName, std::vector<Operand> a) {
 Operand parsePrimary(const Nodes& v, size_t& i) {
     const Node& n = v[i];
     Operand o;
+    o.at = n.at();
     if (n.kind == Node::Kind::Raw) {
         o.sql = n.raw;
         o.isDate = n.isDate;
         o.isParam = n.isParam;
+        o.type = n.isDate ? ValueType::Date : n.valueType;
         ++i;
         return o;
     }
@@ -221,7 +209,7 @@ Operand parsePrimary(const Nodes& v, size_t& i) {
             if (v[end].isWord("CASE")) ++depth;
             else if (v[end].isWord("END") && --depth == 0) break;
         }
-        if (end == v.size()) throw Error(QStringLiteral("CASE without END"));
+        if (end == v.size()) fail(QStringLiteral("CASE without END"), n.at());
         o.sql = QStringLiteral("CASE ") + translateLevel(Nodes(v.begin() + qsizetype(i + 1), v.begin() + qsizetype(end))) +
                 QStringLiteral(" END");
         i = end + 1;
@@ -245,7 +233,7 @@ Operand parsePrimary(const Nodes& v, size_t& i) {
         std::vector<Operand> args;
         for (const Nodes& a : splitArgs(v[i].kids)) args.push_back(translateArg(a));
         ++i;
-        o = call(path, std::move(args));
+        o = call(path, std::move(args), n.at());
         if (i + 1 < v.size() && v[i].isWord("OVER") && v[i + 1].isGroup()) {
             o.sql += QStringLiteral(" OVER (") + translateLevel(v[i + 1].kids) + QLatin1Char(')');
             i += 2;
@@ -257,6 +245,7 @@ Operand parsePrimary(const Nodes& v, size_t& i) {
         const ColumnInfo c = scopes->resolve(path);
         o.type = c.type;
         o.notNull = c.notNull;
+        o.isColumn = c.stored && c.type != ValueType::Unknown;
         o.isDate = o.isDate || c.type == ValueType::Date;
     }
     return o;
@@ -265,14 +254,27 @@ Operand parsePrimary(const Nodes& v, size_t& i) {
 Operand parseFactor(const Nodes& v, size_t& i) {
     if (v[i].isOp("-") || v[i].isOp("+")) {
         const QString sign = v[i].tok.text;
+        const Position at = v[i].at();
         ++i;
         Operand f = parseFactor(v, i);
+        if (typeOf(f) == ValueType::Text) f = asNumber(std::move(f));
         if (sign == QLatin1String("-")) f.sql = QStringLiteral("-") + f.sql;
-        f.isParam = f.isString = f.isNull = false;
+        f.isParam = f.isString = f.isNull = f.isColumn = false;
         if (!f.isDate) f.type = ValueType::Number;
+        f.at = at;
         return f;
     }
     return parsePrimary(v, i);
+}
+
+// Arithmetic on numbers goes through the engine's functions: exact decimals for amounts,
+// ORA-01722 for a text that is no number, ORA-01476 for a division by zero.
+Operand arithmetic(const char* function, const Operand& a, const Operand& b) {
+    Operand out;
+    out.sql = QStringLiteral("%1(%2, %3)").arg(QLatin1String(function), a.sql, b.sql);
+    out.type = ValueType::Number;
+    out.at = a.at;
+    return out;
 }
 
 Operand parseTerm(const Nodes& v, size_t& i) {
@@ -281,20 +283,21 @@ Operand parseTerm(const Nodes& v, size_t& i) {
         const bool divide = v[i].isOp("/");
         ++i;
         const Operand f = parseFactor(v, i);
-        // Oracle divides exactly; SQLite would truncate two integers
-        acc.sql += divide ? QStringLiteral(" * 1.0 / ") + f.sql : QStringLiteral(" * ") + f.sql;
-        acc.isDate = acc.isParam = acc.isNumber = acc.isString = acc.isNull = acc.notNull = false;
-        acc.type = ValueType::Number;
+        acc = arithmetic(divide ? "ora_div" : "ora_mul", acc, f);
     }
     return acc;
 }
 
 // Oracle's || skips NULL and gives NULL for an empty result. Text operands of known type use
 // SQLite's own || with NULL made empty; numbers and the unknown need ora_concat to print
-// numbers as Oracle does.
-Operand concatenation(const std::vector<Operand>& parts) {
+// numbers as Oracle does. Dates print in the session's format.
+Operand concatenation(std::vector<Operand> parts) {
     Operand out;
     out.type = ValueType::Text;
+    out.at = parts.front().at;
+    for (Operand& p : parts) {
+        if (typeOf(p) == ValueType::Date) p = asText(std::move(p));
+    }
     const bool allText = std::all_of(parts.begin(), parts.end(), [](const Operand& p) {
         return p.isNull || p.type == ValueType::Text;
     });
@@ -326,36 +329,38 @@ Operand parseChain(const Nodes& v, size_t& i) {
     std::vector<Operand> concat; // pending || operands
     auto flush = [&] {
         if (concat.empty()) return;
-        acc = concatenation(concat);
+        acc = concatenation(std::move(concat));
         concat.clear();
     };
     while (i + 1 < v.size() && isArithmetic(v[i]) && !v[i].isOp("*") && !v[i].isOp("/") && startsOperand(v, i + 1)) {
         const QString op = v[i].tok.text;
+        const Position opAt = v[i].at();
         ++i;
         const Operand t = parseTerm(v, i);
         if (op == QLatin1String("||")) {
             if (concat.empty()) concat.push_back(acc);
             concat.push_back(t);
             acc.isDate = false;
+            continue;
+        }
+        flush();
+        const bool minus = op == QLatin1String("-");
+        const Position at = acc.at;
+        if (acc.isDate && t.isDate && !minus) fail(QStringLiteral("ORA-00975: date + date not allowed"), opAt);
+        if (acc.isDate && !t.isDate) {
+            acc.sql = QStringLiteral("ora_add_days(%1, %2(%3))").arg(acc.sql, minus ? QStringLiteral("-") : QString(), t.sql);
+        } else if (acc.isDate && t.isDate) {
+            acc.sql = QStringLiteral("ora_days_between(%1, %2)").arg(acc.sql, t.sql);
+            acc.isDate = false;
+        } else if (t.isDate && !minus) {
+            acc.sql = QStringLiteral("ora_add_days(%1, %2)").arg(t.sql, acc.sql);
+            acc.isDate = true;
         } else {
-            flush();
-            if (acc.isDate && !t.isDate) {
-                acc.sql = QStringLiteral("ora_add_days(%1, %2%3)").arg(acc.sql, op == QLatin1String("-") ? QStringLiteral("-") : QString(), QLatin1Char('(') + t.sql + QLatin1Char(')'));
-            } else if (acc.isDate && t.isDate && op == QLatin1String("-")) {
-                acc.sql = QStringLiteral("ora_days_between(%1, %2)").arg(acc.sql, t.sql);
-                acc.isDate = false;
-            } else if (!acc.isDate && t.isDate && op == QLatin1String("+")) {
-                acc.sql = QStringLiteral("ora_add_days(%1, %2)").arg(t.sql, acc.sql);
-                acc.isDate = true;
-            } else {
-                acc.sql += QLatin1Char(' ') + op + QLatin1Char(' ') + t.sql;
-            }
+            acc = arithmetic(minus ? "ora_sub" : "ora_add", acc, t);
         }
-        acc.isParam = acc.isNumber = acc.isString = acc.isNull = false;
-        if (op != QLatin1String("||")) {
-            acc.type = acc.isDate ? ValueType::Date : ValueType::Number;
-            acc.notNull = false;
-        }
+        acc.isParam = acc.isNumber = acc.isString = acc.isNull = acc.isColumn = acc.notNull = false;
+        acc.type = acc.isDate ? ValueType::Date : ValueType::Number;
+        acc.at = at;
     }
     flush();
     return acc;
@@ -372,6 +377,69 @@ Nodes blockAt(const Nodes& v, size_t i) {
     return Nodes(v.begin() + qsizetype(i), v.begin() + qsizetype(end));
 }
 
+bool isComparison(const Node& n) {
+    return n.isOp("=") || n.isOp("<>") || n.isOp("!=") || n.isOp("^=") || n.isOp("<") || n.isOp(">") || n.isOp("<=") ||
+           n.isOp(">=");
+}
+
+// An operand and what compares it with others: op operand, [NOT] BETWEEN a AND b,
+// [NOT] IN (list). In an UPDATE's SET list, "column = value" writes the value as the
+// column's type.
+QString parseCondition(const Nodes& v, size_t& i, bool assigning) {
+    Operand left = parseChain(v, i);
+    if (i >= v.size()) return left.sql;
+    if (isComparison(v[i]) && startsOperand(v, i + 1)) {
+        const QString op = toSql(v[i]);
+        ++i;
+        Operand right = parseChain(v, i);
+        if (assigning && op == QLatin1String("=")) right = assigned(std::move(right), left.isColumn ? left.type : ValueType::Unknown);
+        else compared(left, right);
+        return left.sql + QLatin1Char(' ') + op + QLatin1Char(' ') + right.sql;
+    }
+    size_t k = i;
+    const bool negated = v[k].isWord("NOT") && k + 1 < v.size();
+    if (negated) ++k;
+    const QString not_ = negated ? QStringLiteral(" NOT") : QString();
+    if (v[k].isWord("BETWEEN") && startsOperand(v, k + 1)) {
+        size_t j = k + 1;
+        Operand low = parseChain(v, j);
+        if (j + 1 < v.size() && v[j].isWord("AND") && startsOperand(v, j + 1)) {
+            ++j;
+            Operand high = parseChain(v, j);
+            compared(left, low);
+            compared(left, high);
+            i = j;
+            return left.sql + not_ + QStringLiteral(" BETWEEN ") + low.sql + QStringLiteral(" AND ") + high.sql;
+        }
+    }
+    if (v[k].isWord("IN") && k + 1 < v.size() && v[k + 1].isGroup() && !v[k + 1].isSubquery() && !v[k + 1].kids.empty()) {
+        std::vector<Operand> items;
+        for (const Nodes& a : splitArgs(v[k + 1].kids)) items.push_back(translateArg(a));
+        comparedWithList(left, items);
+        i = k + 2;
+        return left.sql + not_ + QStringLiteral(" IN (") + joinSql(items) + QLatin1Char(')');
+    }
+    return left.sql;
+}
+
+// INSERT INTO t [alias] (columns) VALUES (values): each value is written as its column's type.
+QString insertedValues(const Nodes& v, size_t valuesAt) {
+    std::vector<Operand> values;
+    for (const Nodes& a : splitArgs(v[valuesAt + 1].kids)) values.push_back(translateArg(a));
+    const Catalog::Columns* columns = catalog && v.size() > 2 && v[2].isName() ? catalog->table(v[2].tok.text) : nullptr;
+    const Node& names = v[valuesAt - 1];
+    if (columns && names.isGroup()) {
+        std::vector<QString> columnNames(1);
+        for (const Node& n : names.kids) {
+            if (n.isPunct(',')) columnNames.emplace_back();
+            else if (n.isName()) columnNames.back() = n.tok.text.toLower();
+        }
+        for (size_t k = 0; k < values.size() && k < columnNames.size(); ++k)
+            values[k] = assigned(std::move(values[k]), columns->value(columnNames[k]).type);
+    }
+    return QStringLiteral("VALUES (") + joinSql(values) + QLatin1Char(')');
+}
+
 QString translateLevel(const Nodes& v) {
     QString out;
     size_t i = 0;
@@ -386,6 +454,9 @@ QString translateLevel(const Nodes& v) {
         bool& in;
         ~Leave() { if (in && scopes) scopes->pop(); }
     } leave{inBlock};
+    const bool update = !v.empty() && v[0].isWord("UPDATE");
+    const bool insert = v.size() > 2 && v[0].isWord("INSERT") && v[1].isWord("INTO");
+    bool assigning = false;
     while (i < v.size()) {
         if (scopes && (v[i].isWord("SELECT") || (i == 0 && (v[i].isWord("UPDATE") || v[i].isWord("DELETE"))))) {
             if (inBlock) scopes->pop();
@@ -395,8 +466,13 @@ QString translateLevel(const Nodes& v) {
             scopes->pop();
             inBlock = false;
         }
-        if (startsOperand(v, i)) {
-            append(parseChain(v, i).sql);
+        if (update && v[i].isWord("SET")) assigning = true;
+        else if (v[i].isWord("WHERE")) assigning = false;
+        if (insert && v[i].isWord("VALUES") && i + 1 < v.size() && v[i + 1].isGroup() && v[i - 1].isGroup()) {
+            append(insertedValues(v, i));
+            i += 2;
+        } else if (startsOperand(v, i)) {
+            append(parseCondition(v, i, assigning));
         } else {
             append(toSql(v[i]));
             ++i;
@@ -407,22 +483,28 @@ QString translateLevel(const Nodes& v) {
 
 } // namespace
 
-Nodes rewriteExpressions(const Nodes& nodes, Catalog* catalog) {
-    if (!catalog) return Nodes{Node::text(translateLevel(nodes))};
-    Scopes own(*catalog, [](const Nodes& expr) {
+Nodes rewriteExpressions(const Nodes& nodes, Catalog* withCatalog) {
+    if (!withCatalog) return Nodes{Node::text(translateLevel(nodes))};
+    Scopes own(*withCatalog, [](const Nodes& expr) {
         try {
             const Operand o = translateArg(expr);
-            return ColumnInfo{o.type, o.notNull};
+            return ColumnInfo{typeOf(o), o.notNull, o.isColumn};
         } catch (const Error&) {
             return ColumnInfo{}; // the main pass reports it
         }
     });
-    Scopes* outer = scopes;
+    Scopes* outerScopes = scopes;
+    Catalog* outerCatalog = catalog;
     scopes = &own;
+    catalog = withCatalog;
     struct Restore {
-        Scopes* previous;
-        ~Restore() { scopes = previous; }
-    } restore{outer};
+        Scopes* previousScopes;
+        Catalog* previousCatalog;
+        ~Restore() {
+            scopes = previousScopes;
+            catalog = previousCatalog;
+        }
+    } restore{outerScopes, outerCatalog};
     return Nodes{Node::text(translateLevel(nodes))};
 }
 

@@ -3,6 +3,7 @@
 // they work on the UTF-8 bytes and only fall back to QString for non-ASCII case mapping.
 #include "db/sql/functions.h"
 
+#include "db/decimal.h"
 #include "db/sql/oracle_format.h"
 
 #include <QDateTime>
@@ -47,14 +48,13 @@ std::string_view textOf(sqlite3_value* v, std::string& scratch) {
 
 // Numeric value of text the way Oracle's implicit conversion reads it; false when not a number.
 bool parseNumber(std::string_view s, double& out) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    if (s.empty()) return false;
-    std::string z(s);
-    char* end = nullptr;
-    out = std::strtod(z.c_str(), &end);
-    return end && *end == '\0' && std::isfinite(out);
+    decimal::Decimal d;
+    if (!decimal::parse(s, d)) return false;
+    out = decimal::toDouble(d);
+    return true;
 }
+
+void invalidNumber(sqlite3_context* ctx) { sqlite3_result_error(ctx, "ORA-01722: invalid number", -1); }
 
 bool numberOf(sqlite3_context* ctx, sqlite3_value* v, double& out) {
     switch (sqlite3_value_type(v)) {
@@ -63,10 +63,47 @@ bool numberOf(sqlite3_context* ctx, sqlite3_value* v, double& out) {
     default: {
         std::string scratch;
         if (parseNumber(textOf(v, scratch), out)) return true;
-        sqlite3_result_error(ctx, "ORA-01722: invalid number", -1);
+        invalidNumber(ctx);
         return false;
     }
     }
+}
+
+// An operand of arithmetic: an integer as it is, a real or a text as the decimal it stands for.
+struct NumberValue {
+    bool integer = false;
+    long long whole = 0;
+    decimal::Decimal exact;
+    double binary = 0; // where the decimal would not fit
+};
+
+bool numberValueOf(sqlite3_context* ctx, sqlite3_value* v, NumberValue& out) {
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        out.integer = true;
+        out.whole = sqlite3_value_int64(v);
+        out.exact = decimal::Decimal{out.whole, 0};
+        out.binary = double(out.whole);
+        return true;
+    case SQLITE_FLOAT:
+        out.binary = sqlite3_value_double(v);
+        out.exact = decimal::fromDouble(out.binary);
+        return true;
+    default: {
+        std::string scratch;
+        if (!decimal::parse(textOf(v, scratch), out.exact)) {
+            invalidNumber(ctx);
+            return false;
+        }
+        out.binary = decimal::toDouble(out.exact);
+        return true;
+    }
+    }
+}
+
+void resultDecimal(sqlite3_context* ctx, const decimal::Decimal& d) {
+    if (const auto whole = decimal::toInteger(d)) sqlite3_result_int64(ctx, *whole);
+    else sqlite3_result_double(ctx, decimal::toDouble(d));
 }
 
 // UTF-8 character boundaries.
@@ -158,8 +195,8 @@ void fnNum(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
     const int t = sqlite3_value_type(argv[0]);
     if (t == SQLITE_INTEGER || t == SQLITE_FLOAT) return sqlite3_result_value(ctx, argv[0]);
-    double v;
-    if (numberOf(ctx, argv[0], v)) resultNumber(ctx, v);
+    NumberValue v;
+    if (numberValueOf(ctx, argv[0], v)) resultDecimal(ctx, v.exact);
 }
 
 template <bool Upper>
@@ -318,6 +355,49 @@ void fnPad(sqlite3_context* ctx, int argc, Args argv) {
 
 // ---- numbers -----------------------------------------------------------------------
 
+// ROUND / TRUNC of a date to a format element (DD when none); false for an unknown element.
+bool roundDate(DateTime& d, std::string unit, bool round) {
+    for (char& c : unit) c = char(std::toupper((unsigned char)c));
+    auto is = [&](std::initializer_list<const char*> names) {
+        return std::any_of(names.begin(), names.end(), [&](const char* n) { return unit == n; });
+    };
+    double carry = 0; // days to add after cutting
+    if (is({"DD", "DDD", "J"})) {
+        carry = round && d.hour >= 12 ? 1 : 0;
+    } else if (is({"MM", "MON", "MONTH", "RM"})) {
+        const bool up = round && d.day >= 16; // Oracle rounds up from the sixteenth
+        d.day = 1;
+        if (up && ++d.month > 12) { d.month = 1; ++d.year; }
+    } else if (is({"Q"})) {
+        const int first = (d.month - 1) / 3 * 3 + 1;
+        const bool up = round && (d.month > first + 1 || (d.month == first + 1 && d.day >= 16));
+        d.day = 1;
+        d.month = first;
+        if (up && (d.month += 3) > 12) { d.month -= 12; ++d.year; }
+    } else if (is({"YYYY", "SYYYY", "YEAR", "SYEAR", "YYY", "YY", "Y"})) {
+        const bool up = round && d.month >= 7; // from the first of July
+        d.day = d.month = 1;
+        if (up) ++d.year;
+    } else if (is({"HH", "HH12", "HH24"})) {
+        carry = round && d.minute >= 30 ? 1.0 / 24 : 0;
+        d.minute = d.second = 0;
+        const DateTime kept = d;
+        d = fromDays(toDays(kept) + carry);
+        return true;
+    } else if (is({"MI"})) {
+        carry = round && d.second >= 30 ? 1.0 / 1440 : 0;
+        d.second = 0;
+        const DateTime kept = d;
+        d = fromDays(toDays(kept) + carry);
+        return true;
+    } else {
+        return false;
+    }
+    d.hour = d.minute = d.second = 0;
+    if (carry != 0) d = fromDays(toDays(d) + carry);
+    return true;
+}
+
 template <bool Round>
 void fnRoundTrunc(sqlite3_context* ctx, int argc, Args argv) {
     if (isNull(argv[0]) || (argc > 1 && isNull(argv[1]))) return sqlite3_result_null(ctx);
@@ -327,28 +407,102 @@ void fnRoundTrunc(sqlite3_context* ctx, int argc, Args argv) {
         if (looksLikeDate(s)) {
             auto d = parseIso(s);
             if (!d) return sqlite3_result_error(ctx, "ORA-01861: literal does not match format string", -1);
-            std::string unit = "DD";
-            if (argc > 1) {
-                std::string u;
-                unit = std::string(textOf(argv[1], u));
-                for (char& c : unit) c = char(std::toupper((unsigned char)c));
-            }
-            if (Round && unit == "DD" && d->hour >= 12) *d = fromDays(std::floor(toDays(*d)) + 1);
-            d->hour = d->minute = d->second = 0;
-            if (unit == "MM" || unit == "MON" || unit == "MONTH") d->day = 1;
-            else if (unit == "YYYY" || unit == "YEAR" || unit == "YY" || unit == "Y") d->day = d->month = 1;
-            else if (unit != "DD" && unit != "DDD" && unit != "J")
-                return sqlite3_result_error(ctx, "ORA-01898: too many precision specifiers", -1);
+            std::string unit = "DD", u;
+            if (argc > 1) unit = std::string(textOf(argv[1], u));
+            if (!roundDate(*d, unit, Round)) return sqlite3_result_error(ctx, "ORA-01821: date format not recognized", -1);
             return resultText(ctx, isoText(*d));
         }
     }
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && argc < 2) return sqlite3_result_value(ctx, argv[0]);
-    double v, places = 0;
-    if (!numberOf(ctx, argv[0], v)) return;
+    NumberValue v;
+    double places = 0;
+    if (!numberValueOf(ctx, argv[0], v)) return;
     if (argc > 1 && !numberOf(ctx, argv[1], places)) return;
-    const double r = Round ? decimalRound(v, int(places)) : decimalTrunc(v, int(places));
-    if (places <= 0) resultNumber(ctx, r);
-    else sqlite3_result_double(ctx, r);
+    const int at = int(std::trunc(std::clamp(places, -100.0, 100.0)));
+    resultDecimal(ctx, Round ? decimal::round(v.exact, at) : decimal::truncate(v.exact, at));
+}
+
+// ---- arithmetic -------------------------------------------------------------------
+
+// + and -: integers as integers, everything else as exact decimals (0.1 + 0.2 = 0.3).
+template <bool Subtract>
+void fnAdd(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    NumberValue a, b;
+    if (!numberValueOf(ctx, argv[0], a) || !numberValueOf(ctx, argv[1], b)) return;
+    long long whole;
+    if (a.integer && b.integer &&
+        !(Subtract ? __builtin_sub_overflow(a.whole, b.whole, &whole) : __builtin_add_overflow(a.whole, b.whole, &whole)))
+        return sqlite3_result_int64(ctx, whole);
+    if (const auto sum = decimal::add(a.exact, Subtract ? decimal::negate(b.exact) : b.exact)) return resultDecimal(ctx, *sum);
+    resultNumber(ctx, Subtract ? a.binary - b.binary : a.binary + b.binary);
+}
+
+void fnMultiply(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    NumberValue a, b;
+    if (!numberValueOf(ctx, argv[0], a) || !numberValueOf(ctx, argv[1], b)) return;
+    long long whole;
+    if (a.integer && b.integer && !__builtin_mul_overflow(a.whole, b.whole, &whole)) return sqlite3_result_int64(ctx, whole);
+    if (const auto product = decimal::multiply(a.exact, b.exact)) return resultDecimal(ctx, *product);
+    resultNumber(ctx, a.binary * b.binary);
+}
+
+// Oracle divides exactly (SQLite would truncate two integers) and refuses a zero divisor.
+void fnDivide(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
+    NumberValue a, b;
+    if (!numberValueOf(ctx, argv[0], a) || !numberValueOf(ctx, argv[1], b)) return;
+    if (b.exact.mantissa == 0) return sqlite3_result_error(ctx, "ORA-01476: divisor is equal to zero", -1);
+    if (a.integer && b.integer && b.whole != -1 && a.whole % b.whole == 0) return sqlite3_result_int64(ctx, a.whole / b.whole);
+    resultNumber(ctx, decimal::clean(a.binary / b.binary));
+}
+
+// SUM, also as a window function: exact decimals, so that totals of amounts are exact at
+// the cent whatever their number.
+struct SumState { // zeroed by SQLite and only 8-byte aligned: plain fields, the wide mantissa as bytes
+    unsigned char mantissa[sizeof(decimal::Wide)];
+    int exponent;
+    long long count;
+    bool binary; // the total outgrew the decimal: carried on in binary
+    double binaryTotal;
+
+    decimal::Decimal total() const {
+        decimal::Decimal d;
+        std::memcpy(&d.mantissa, mantissa, sizeof mantissa);
+        d.exponent = exponent;
+        return d;
+    }
+    void setTotal(const decimal::Decimal& d) {
+        std::memcpy(mantissa, &d.mantissa, sizeof mantissa);
+        exponent = d.exponent;
+    }
+};
+
+template <int Sign>
+void sumStep(sqlite3_context* ctx, int, Args argv) {
+    if (isNull(argv[0])) return;
+    auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, sizeof(SumState)));
+    if (!state) return sqlite3_result_error_nomem(ctx);
+    NumberValue v;
+    if (!numberValueOf(ctx, argv[0], v)) return;
+    state->count += Sign;
+    if (!state->binary) {
+        if (const auto sum = decimal::add(state->total(), Sign > 0 ? v.exact : decimal::negate(v.exact))) {
+            state->setTotal(*sum);
+            return;
+        }
+        state->binary = true;
+        state->binaryTotal = decimal::toDouble(state->total());
+    }
+    state->binaryTotal += Sign * v.binary;
+}
+
+void sumValue(sqlite3_context* ctx) {
+    const auto* state = static_cast<SumState*>(sqlite3_aggregate_context(ctx, 0));
+    if (!state || state->count == 0) return sqlite3_result_null(ctx);
+    if (state->binary) return resultNumber(ctx, state->binaryTotal);
+    resultDecimal(ctx, state->total());
 }
 
 void fnMod(sqlite3_context* ctx, int, Args argv) {
@@ -372,8 +526,8 @@ void fnNumber1(sqlite3_context* ctx, int, Args argv) {
 
 void fnToNumber(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv[0])) return sqlite3_result_null(ctx);
-    double v;
-    if (numberOf(ctx, argv[0], v)) resultNumber(ctx, v);
+    NumberValue v;
+    if (numberValueOf(ctx, argv[0], v)) resultDecimal(ctx, v.exact);
 }
 
 // ---- dates -------------------------------------------------------------------------
@@ -587,6 +741,12 @@ void registerOracleFunctions(sqlite3* db, Session* session) {
     add("trunc", 1, fnRoundTrunc<false>);
     add("trunc", 2, fnRoundTrunc<false>);
     add("mod", 2, fnMod);
+    add("ora_add", 2, fnAdd<false>);
+    add("ora_sub", 2, fnAdd<true>);
+    add("ora_mul", 2, fnMultiply);
+    add("ora_div", 2, fnDivide);
+    sqlite3_create_window_function(db, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, session,
+                                   sumStep<1>, sumValue, sumValue, sumStep<-1>, nullptr);
     add("floor", 1, fnNumber1<0>);
     add("ceil", 1, fnNumber1<1>);
     add("sign", 1, fnNumber1<2>);

@@ -11,13 +11,41 @@ bool isIdentPart(QChar c) {
     return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$') || c == QLatin1Char('#');
 }
 
+// Line and column of text positions met in increasing order, counted once.
+class LineCounter {
+public:
+    explicit LineCounter(const QString& text) : text_(text) {}
+    Position at(qsizetype index) {
+        for (; scanned_ < index; ++scanned_) {
+            if (text_[scanned_] == QLatin1Char('\n')) {
+                ++line_;
+                lineStart_ = scanned_ + 1;
+            }
+        }
+        return Position{line_, int(index - lineStart_) + 1};
+    }
+
+private:
+    const QString& text_;
+    qsizetype scanned_ = 0;
+    qsizetype lineStart_ = 0;
+    int line_ = 1;
+};
+
 } // namespace
+
+QString describe(Position at) {
+    if (at.line <= 0) return QString();
+    return QStringLiteral(" at line %1, column %2").arg(at.line).arg(at.column);
+}
 
 std::vector<Token> lex(const QString& s) {
     std::vector<Token> out;
     const qsizetype n = s.size();
     qsizetype i = 0;
-    auto push = [&](Token::Kind k, QString text) { out.push_back(Token{k, std::move(text)}); };
+    LineCounter lines(s);
+    auto push = [&](Token::Kind k, QString text) { out.push_back(Token{k, std::move(text), lines.at(i)}); };
+    auto fail = [&](const QString& message) { throw Error(message + describe(lines.at(i))); };
     while (i < n) {
         const QChar c = s[i];
         if (c.isSpace()) { ++i; continue; }
@@ -27,14 +55,14 @@ std::vector<Token> lex(const QString& s) {
         }
         if (c == QLatin1Char('/') && i + 1 < n && s[i + 1] == QLatin1Char('*')) {
             const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0) throw Error(QStringLiteral("unterminated comment in SQL text"));
+            if (end < 0) fail(QStringLiteral("unterminated comment in SQL text"));
             i = end + 2;
             continue;
         }
         if (c == QLatin1Char('\'')) {
             qsizetype j = i + 1;
             for (;;) {
-                if (j >= n) throw Error(QStringLiteral("unterminated string literal in SQL text"));
+                if (j >= n) fail(QStringLiteral("unterminated string literal in SQL text"));
                 if (s[j] == QLatin1Char('\'')) {
                     if (j + 1 < n && s[j + 1] == QLatin1Char('\'')) { j += 2; continue; }
                     break;
@@ -47,7 +75,7 @@ std::vector<Token> lex(const QString& s) {
         }
         if (c == QLatin1Char('"')) {
             const qsizetype end = s.indexOf(QLatin1Char('"'), i + 1);
-            if (end < 0) throw Error(QStringLiteral("unterminated quoted identifier in SQL text"));
+            if (end < 0) fail(QStringLiteral("unterminated quoted identifier in SQL text"));
             push(Token::Kind::QuotedIdent, s.mid(i, end - i + 1));
             i = end + 1;
             continue;
@@ -65,7 +93,7 @@ std::vector<Token> lex(const QString& s) {
             }
             qsizetype j = i + 1;
             while (j < n && isIdentPart(s[j])) ++j;
-            if (j == i + 1) throw Error(QStringLiteral("unsupported Oracle construct: :"));
+            if (j == i + 1) fail(QStringLiteral("unsupported Oracle construct: :"));
             push(Token::Kind::Parameter, s.mid(i + 1, j - i - 1));
             i = j;
             continue;
@@ -129,7 +157,7 @@ std::vector<Token> lex(const QString& s) {
             ++i;
             continue;
         }
-        throw Error(QStringLiteral("unsupported character '%1' in SQL text").arg(c));
+        fail(QStringLiteral("unsupported character '%1' in SQL text").arg(c));
     }
     return out;
 }

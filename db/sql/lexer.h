@@ -6,6 +6,15 @@
 
 namespace db::sql {
 
+// Where a token starts in the Oracle text: 1-based line and column; 0 when made up.
+struct Position {
+    int line = 0;
+    int column = 0;
+};
+
+// " at line L, column C" for an error message; empty for a made-up position.
+QString describe(Position at);
+
 struct Token {
     enum class Kind {
         Identifier,    // plain name or keyword, may hold $ and #
@@ -19,6 +28,7 @@ struct Token {
     };
     Kind kind = Kind::Identifier;
     QString text;
+    Position at;
 
     bool is(Kind k) const { return kind == k; }
     bool isPunct(char c) const { return kind == Kind::Punct && text.size() == 1 && text[0] == QLatin1Char(c); }
@@ -29,7 +39,8 @@ struct Token {
     }
 };
 
-// Throws db::Error on an unterminated literal or an unknown character.
+// Throws db::Error naming the line and column of an unterminated literal or an unknown
+// character.
 std::vector<Token> lex(const QString& text);
 
 // Value of a string literal token ('it''s' -> it's).

@@ -2,6 +2,8 @@
 // the empty literal, MINUS and FOR UPDATE.
 #include "db/sql/node.h"
 
+#include <QSet>
+
 namespace db::sql::detail {
 
 namespace {
@@ -28,27 +30,59 @@ QStringList dottedPath(const Nodes& v, size_t i, size_t& end) {
 
 QString sqliteName(const QStringList& parts) { return parts.join(QStringLiteral("__")).toLower(); }
 
-Node sequenceCall(const QStringList& parts, size_t valueIndex) {
-    const bool next = parts[valueIndex].compare(QLatin1String("NEXTVAL"), Qt::CaseInsensitive) == 0;
-    const QString seq = sqliteName(parts.mid(0, valueIndex));
-    return Node::text((next ? QStringLiteral("ora_nextval('") : QStringLiteral("ora_currval('")) + seq +
-                      QStringLiteral("')"));
-}
+bool isNextval(const QString& w) { return w.compare(QLatin1String("NEXTVAL"), Qt::CaseInsensitive) == 0; }
 
 bool isSequenceWord(const QString& w) {
-    return w.compare(QLatin1String("NEXTVAL"), Qt::CaseInsensitive) == 0 ||
-           w.compare(QLatin1String("CURRVAL"), Qt::CaseInsensitive) == 0;
+    return isNextval(w) || w.compare(QLatin1String("CURRVAL"), Qt::CaseInsensitive) == 0;
 }
+
+// Sequences whose NEXTVAL the statement takes.
+void collectNextvals(const Nodes& v, QSet<QString>& out) {
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i].isGroup()) {
+            collectNextvals(v[i].kids, out);
+            continue;
+        }
+        if (!v[i].isIdent() || afterDot(v, i)) continue;
+        size_t end = i + 1;
+        const QStringList parts = dottedPath(v, i, end);
+        if (parts.size() > 1 && isNextval(parts.back())) out.insert(sqliteName(parts.mid(0, parts.size() - 1)));
+        i = end - 1;
+    }
+}
+
+// Oracle advances a sequence once per row of a statement, however often the statement
+// names its NEXTVAL, and its CURRVAL in that row is the new value too. The row's values are
+// computed in the order written, so the first mention advances and the others read.
+Node sequenceCall(const QStringList& parts, Context& ctx, Position at) {
+    const QString seq = sqliteName(parts.mid(0, parts.size() - 1));
+    const bool advance = ctx.sequencesAdvanced.contains(seq) && !ctx.sequencesMentioned.contains(seq);
+    ctx.sequencesMentioned.insert(seq);
+    return Node::text((advance ? QStringLiteral("ora_nextval('") : QStringLiteral("ora_currval('")) + seq +
+                          QStringLiteral("')"),
+                      at);
+}
+
+void rewriteNamesIn(Nodes& v, Context& ctx);
 
 } // namespace
 
 void rewriteNames(Nodes& v, Context& ctx) {
+    ctx.sequencesAdvanced.clear();
+    ctx.sequencesMentioned.clear();
+    collectNextvals(v, ctx.sequencesAdvanced);
+    rewriteNamesIn(v, ctx);
+}
+
+namespace {
+
+void rewriteNamesIn(Nodes& v, Context& ctx) {
     Nodes out;
     out.reserve(v.size());
     for (size_t i = 0; i < v.size(); ++i) {
         Node& n = v[i];
         if (n.isGroup()) {
-            rewriteNames(n.kids, ctx);
+            rewriteNamesIn(n.kids, ctx);
             out.push_back(std::move(n));
             continue;
         }
@@ -56,8 +90,11 @@ void rewriteNames(Nodes& v, Context& ctx) {
         const Token& t = n.tok;
         switch (t.kind) {
         case Token::Kind::Parameter: {
-            Node p = Node::text(QStringLiteral("?%1").arg(ctx.paramIndex(t.text)));
+            const int index = ctx.paramIndex(t.text);
+            Node p = Node::text(QStringLiteral("?%1").arg(index), t.at);
             p.isParam = true;
+            if (size_t(index) <= ctx.paramTypes.size()) p.valueType = paramType(ctx.paramTypes[size_t(index) - 1]);
+            p.isDate = p.valueType == ValueType::Date;
             out.push_back(std::move(p));
             continue;
         }
@@ -65,14 +102,18 @@ void rewriteNames(Nodes& v, Context& ctx) {
             if (t.text == QLatin1String("''")) { out.push_back(Node::word(QStringLiteral("NULL"))); continue; }
             break;
         case Token::Kind::Operator:
-            if (t.text == QLatin1String(":=")) unsupported(QStringLiteral(":= (PL/SQL assignment)"));
+            if (t.text == QLatin1String(":=")) unsupported(QStringLiteral(":= (PL/SQL assignment)"), t.at);
             break;
         case Token::Kind::Identifier: {
             if (afterDot(v, i)) break;
-            if (t.isWord("PRIOR")) unsupported(QStringLiteral("PRIOR"));
-            if (t.isWord("CONNECT")) unsupported(QStringLiteral("CONNECT BY"));
-            if (t.isWord("MERGE")) unsupported(QStringLiteral("MERGE"));
-            if (t.isWord("MINUS")) { out.push_back(Node::word(QStringLiteral("EXCEPT"))); continue; }
+            if (t.isWord("PRIOR")) unsupported(QStringLiteral("PRIOR"), t.at);
+            if (t.isWord("CONNECT")) unsupported(QStringLiteral("CONNECT BY"), t.at);
+            if (t.isWord("MERGE")) unsupported(QStringLiteral("MERGE"), t.at);
+            if (t.isWord("MINUS")) {
+                out.push_back(Node::word(QStringLiteral("EXCEPT")));
+                out.back().tok.at = t.at;
+                continue;
+            }
             if (t.isWord("FOR") && i + 1 < v.size() && v[i + 1].isWord("UPDATE")) {
                 i = v.size(); // FOR UPDATE [OF ...] [NOWAIT]: row locks mean nothing here
                 continue;
@@ -82,26 +123,27 @@ void rewriteNames(Nodes& v, Context& ctx) {
             const bool call = end < v.size() && v[end].isGroup();
             if (parts.size() == 1) {
                 if (t.isWord("SYSDATE")) {
-                    Node d = Node::text(QStringLiteral("ora_sysdate()"));
+                    Node d = Node::text(QStringLiteral("ora_sysdate()"), t.at);
                     d.isDate = true;
                     out.push_back(std::move(d));
                     continue;
                 }
-                if (t.isWord("USER") && !call) { out.push_back(Node::text(QStringLiteral("ora_user()"))); continue; }
+                if (t.isWord("USER") && !call) { out.push_back(Node::text(QStringLiteral("ora_user()"), t.at)); continue; }
                 break;
             }
             if (isSequenceWord(parts.back())) {
-                out.push_back(sequenceCall(parts, size_t(parts.size() - 1)));
+                out.push_back(sequenceCall(parts, ctx, t.at));
                 i = end - 1;
                 continue;
             }
             if (!isSchema(n)) break; // alias.column stays as written
-            if (parts.size() > 3) unsupported(QStringLiteral("name with more than three parts: ") + parts.join(QLatin1Char('.')));
+            if (parts.size() > 3) unsupported(QStringLiteral("name with more than three parts: ") + parts.join(QLatin1Char('.')), t.at);
             const QString name = sqliteName(parts);
             if (parts.size() == 3 && !call) {
-                out.push_back(Node::text(name + QStringLiteral("()"))); // package function without parentheses
+                out.push_back(Node::text(name + QStringLiteral("()"), t.at)); // package function without parentheses
             } else {
                 Node id = Node::word(name);
+                id.tok.at = t.at;
                 if (parts.size() == 2 && !call) id.tableName = parts[1].toLower();
                 out.push_back(std::move(id));
             }
@@ -114,5 +156,7 @@ void rewriteNames(Nodes& v, Context& ctx) {
     }
     v = std::move(out);
 }
+
+} // namespace
 
 } // namespace db::sql::detail

@@ -1,7 +1,8 @@
 #include "db/sql/oracle_format.h"
 
+#include "db/decimal.h"
+
 #include <cctype>
-#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -45,45 +46,16 @@ void civil(long long z, int& y, int& m, int& d) {
 
 } // namespace
 
-std::string numberText(double v) {
-    if (v == 0) return "0";
-    if (std::fabs(v) < 9e15 && v == std::trunc(v)) {
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%lld", (long long)v);
-        return buf;
-    }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", v);
-    std::string s = buf;
-    if (s.find('e') != std::string::npos) {
-        // plain decimal notation, as Oracle prints up to 40 digits
-        std::snprintf(buf, sizeof buf, "%.*f", std::fabs(v) < 1 ? 40 : 0, v);
-        s = buf;
-        if (s.find('.') != std::string::npos) {
-            // keep 15 significant digits
-            size_t first = s.find_first_of("123456789");
-            if (first != std::string::npos && s.size() > first + 16) s.resize(first + 16);
-            while (!s.empty() && s.back() == '0') s.pop_back();
-            if (!s.empty() && s.back() == '.') s.pop_back();
-        }
-    }
-    if (s.rfind("0.", 0) == 0) s.erase(0, 1);
-    else if (s.rfind("-0.", 0) == 0) s.erase(1, 1);
-    return s;
-}
+std::string numberText(double v) { return decimal::numberText(v); }
 
 double decimalRound(double v, int places) {
-    const double p = std::pow(10.0, places);
-    double x = v * p;
-    x += std::copysign(std::fabs(x) * 4 * DBL_EPSILON, x); // binary fractions just below .5
-    return std::round(x) / p;
+    if (!std::isfinite(v)) return v;
+    return decimal::toDouble(decimal::round(decimal::fromDouble(v), places));
 }
 
 double decimalTrunc(double v, int places) {
-    const double p = std::pow(10.0, places);
-    double x = v * p;
-    x += std::copysign(std::fabs(x) * 4 * DBL_EPSILON, x);
-    return std::trunc(x) / p;
+    if (!std::isfinite(v)) return v;
+    return decimal::toDouble(decimal::truncate(decimal::fromDouble(v), places));
 }
 
 std::optional<std::string> formatNumber(double v, std::string_view fmtIn) {

@@ -6,7 +6,8 @@
 
 namespace db::sql::detail {
 
-// A number as Oracle prints it: 12345, 1.5, .5, -.5 (at most 15 significant digits).
+// A number as Oracle prints it: 12345, 1.5, .5, -.5, .0000001 (the decimal the double
+// stands for, see db::decimal).
 std::string numberText(double v);
 // Round half away from zero at `places` decimals, on the decimal value (2.675 -> 2.68).
 double decimalRound(double v, int places);

@@ -114,7 +114,10 @@ Scopes::Item Scopes::derivedItem(const Nodes& query) {
         }
         if (name.isEmpty()) { item.derivedComplete = false; continue; }
         ColumnInfo info = typeOf_(expr);
-        if (compound) info.notNull = false; // another branch may give NULL
+        if (compound) {
+            info.notNull = false; // another branch may give NULL
+            info.stored = false;  // nor need its branches agree on an affinity
+        }
         item.derived.insert(name.toLower(), info);
     }
     stack_.pop_back();

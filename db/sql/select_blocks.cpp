@@ -70,6 +70,18 @@ void walk(const Nodes& v, bool intoSubqueries, F&& f) {
     }
 }
 
+// Where the first node that f accepts is, groups and subqueries searched too.
+template <typename F>
+Position firstAt(const Nodes& v, F&& accept) {
+    Position at;
+    walk(v, true, [&](const Nodes& w, size_t i) {
+        if (at.line == 0 && accept(w[i])) at = w[i].at();
+    });
+    return at;
+}
+
+bool isOuterMark(const Node& n) { return n.isTok() && n.tok.is(Token::Kind::OuterMark); }
+
 void removeOuterMarks(Nodes& v) {
     Nodes out;
     for (Node& n : v) {
@@ -118,13 +130,13 @@ QString optionalAlias(const Nodes& cond) {
         if (v[i].isWord("OR")) hasOr = true;
         if (!(v[i].isTok() && v[i].tok.is(Token::Kind::OuterMark))) return;
         if (i < 3 || !v[i - 1].isName() || !v[i - 2].isPunct('.') || !v[i - 3].isName()) {
-            unsupported(QStringLiteral("(+) on a column without its table alias"));
+            unsupported(QStringLiteral("(+) on a column without its table alias"), v[i].at());
         }
         const QString a = v[i - 3].tok.text.toUpper();
-        if (!alias.isEmpty() && alias != a) unsupported(QStringLiteral("(+) on both sides of a condition"));
+        if (!alias.isEmpty() && alias != a) unsupported(QStringLiteral("(+) on both sides of a condition"), v[i].at());
         alias = a;
     });
-    if (!alias.isEmpty() && hasOr) unsupported(QStringLiteral("(+) inside OR"));
+    if (!alias.isEmpty() && hasOr) unsupported(QStringLiteral("(+) inside OR"), firstAt(cond, isOuterMark));
     return alias;
 }
 
@@ -164,7 +176,9 @@ void rewriteOuterJoins(Nodes& from, Nodes& where, bool& hasWhere) {
     QHash<QString, int> itemByAlias;
     for (int i = 0; i < int(items.size()); ++i) {
         if (!items[i].alias.isEmpty()) itemByAlias.insert(items[i].alias, i);
-        if (hasWord(items[i].nodes, "JOIN")) unsupported(QStringLiteral("(+) together with ANSI JOIN"));
+        if (hasWord(items[i].nodes, "JOIN"))
+            unsupported(QStringLiteral("(+) together with ANSI JOIN"),
+                        firstAt(items[i].nodes, [](const Node& n) { return n.isWord("JOIN"); }));
     }
 
     QHash<int, std::vector<Nodes>> onConditions; // optional item -> its (+) conjuncts
@@ -173,7 +187,8 @@ void rewriteOuterJoins(Nodes& from, Nodes& where, bool& hasWhere) {
     for (Nodes& c : conjuncts) {
         const QString alias = optionalAlias(c);
         if (alias.isEmpty()) { kept.push_back(std::move(c)); continue; }
-        if (!itemByAlias.contains(alias)) unsupported(QStringLiteral("(+) on %1, which is not in this FROM list").arg(alias));
+        if (!itemByAlias.contains(alias))
+            unsupported(QStringLiteral("(+) on %1, which is not in this FROM list").arg(alias), firstAt(c, isOuterMark));
         const int opt = itemByAlias.value(alias);
         for (const QString& ref : referencedAliases(c)) {
             if (ref != alias && itemByAlias.contains(ref)) needs[opt].insert(itemByAlias.value(ref));
@@ -209,7 +224,8 @@ void rewriteOuterJoins(Nodes& from, Nodes& where, bool& hasWhere) {
     for (int i = 0; i < int(items.size()); ++i) {
         if (!onConditions.contains(i) && !innerized.contains(i)) { order.push_back(i); placed[size_t(i)] = true; }
     }
-    if (order.empty() && innerized.isEmpty()) unsupported(QStringLiteral("(+) on every table of the FROM list"));
+    if (order.empty() && innerized.isEmpty())
+        unsupported(QStringLiteral("(+) on every table of the FROM list"), firstPosition(from));
     const size_t plainCount = order.size();
     size_t requiredCount = items.size() - size_t(onConditions.size());
     while (order.size() < items.size()) {
@@ -223,7 +239,7 @@ void rewriteOuterJoins(Nodes& from, Nodes& where, bool& hasWhere) {
                 progress = true;
             }
         }
-        if (!progress) unsupported(QStringLiteral("(+) joins that depend on each other in a cycle"));
+        if (!progress) unsupported(QStringLiteral("(+) joins that depend on each other in a cycle"), firstPosition(from));
     }
 
     Nodes out;
@@ -265,7 +281,8 @@ void nameSchemaTables(Nodes& from) {
     from = std::move(out);
 }
 
-// Oracle sorts NULL as the greatest value: last going up, first going down.
+// Oracle sorts NULL as the greatest value: last going up, first going down; in a query's
+// ORDER BY and in a window's alike.
 void sortNullsAsOracle(Nodes& tail) {
     size_t at = 0;
     while (at < tail.size() && !tail[at].isWord("ORDER")) ++at;
@@ -284,6 +301,11 @@ void sortNullsAsOracle(Nodes& tail) {
     };
     for (size_t i = at + 2; i < tail.size(); ++i) {
         if (tail[i].isPunct(',')) { flush(); out.push_back(tail[i]); continue; }
+        if (tail[i].isWord("ROWS") || tail[i].isWord("RANGE") || tail[i].isWord("GROUPS")) { // a window's frame
+            flush();
+            out.insert(out.end(), tail.begin() + qsizetype(i), tail.end());
+            break;
+        }
         item.push_back(tail[i]);
     }
     flush();
@@ -356,13 +378,18 @@ Nodes rewriteBlock(Nodes block, bool inCompound) {
             if (limit.empty() && rownumLimit(c, l)) limit = l;
             else kept.push_back(std::move(c));
         }
-        if (limit.empty()) unsupported(QStringLiteral("ROWNUM in this condition"));
-        if (!tail.empty() || hasWord(head, "DISTINCT")) unsupported(QStringLiteral("ROWNUM limit with GROUP BY, ORDER BY or DISTINCT"));
+        const Position rownumAt = firstAt(where, isRownum);
+        if (limit.empty()) unsupported(QStringLiteral("ROWNUM in this condition"), rownumAt);
+        if (!tail.empty() || hasWord(head, "DISTINCT"))
+            unsupported(QStringLiteral("ROWNUM limit with GROUP BY, ORDER BY or DISTINCT"), rownumAt);
         where = joinWith(kept, QStringLiteral("AND"));
         hasWhere = !kept.empty();
     }
     replaceRownum(head);
-    if (mentionsRownum(from) || mentionsRownum(tail)) unsupported(QStringLiteral("ROWNUM"));
+    if (mentionsRownum(from) || mentionsRownum(tail)) {
+        const Position inFrom = firstAt(from, isRownum);
+        unsupported(QStringLiteral("ROWNUM"), inFrom.line > 0 ? inFrom : firstAt(tail, isRownum));
+    }
 
     Nodes out = std::move(head);
     if (fromAt < block.size()) {
@@ -378,7 +405,7 @@ Nodes rewriteBlock(Nodes block, bool inCompound) {
         out.push_back(Node::word(QStringLiteral("LIMIT")));
         out.insert(out.end(), limit.begin(), limit.end());
         if (inCompound) {
-            out = Nodes{Node::word(QStringLiteral("SELECT")), Node::token(Token{Token::Kind::Operator, QStringLiteral("*")}),
+            out = Nodes{Node::word(QStringLiteral("SELECT")), Node::token(Token{Token::Kind::Operator, QStringLiteral("*"), {}}),
                         Node::word(QStringLiteral("FROM")), Node::group(std::move(out))};
         }
     }
@@ -388,8 +415,10 @@ Nodes rewriteBlock(Nodes block, bool inCompound) {
 } // namespace
 
 void rewriteSelectBlocks(Nodes& v) {
-    for (Node& n : v) {
-        if (n.isGroup()) rewriteSelectBlocks(n.kids);
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].isGroup()) continue;
+        rewriteSelectBlocks(v[i].kids);
+        if (i > 0 && v[i - 1].isWord("OVER")) sortNullsAsOracle(v[i].kids);
     }
     size_t selectAt = 0;
     while (selectAt < v.size() && !v[selectAt].isWord("SELECT")) ++selectAt;

@@ -12,37 +12,9 @@ using detail::Node;
 using detail::Nodes;
 using detail::unsupported;
 
-// INSERT ... VALUES: a parameter going into a DATE column may hold text in the session's date
-// format, which Oracle converts on the way in.
-void convertDateParameters(Nodes& stmt, Catalog* catalog) {
-    if (!catalog || stmt.size() < 6 || !stmt[0].isWord("INSERT") || !stmt[1].isWord("INTO") || !stmt[2].isName()) return;
-    size_t k = 3;
-    if (stmt[k].isName()) ++k; // alias
-    if (k + 2 >= stmt.size() || !stmt[k].isGroup() || !stmt[k + 1].isWord("VALUES") || !stmt[k + 2].isGroup()) return;
-    const Catalog::Columns* columns = catalog->table(stmt[2].tok.text);
-    if (!columns) return;
-    std::vector<QString> names(1);
-    for (const Node& n : stmt[k].kids) {
-        if (n.isPunct(',')) names.emplace_back();
-        else if (n.isName()) names.back() = n.tok.text.toLower();
-    }
-    Nodes& values = stmt[k + 2].kids;
-    size_t column = 0;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (values[i].isPunct(',')) { ++column; continue; }
-        const bool alone = (i + 1 == values.size() || values[i + 1].isPunct(',')) && (i == 0 || values[i - 1].isPunct(','));
-        if (!alone || !values[i].isParam || column >= names.size()) continue;
-        if (columns->value(names[column]).type != ValueType::Date) continue;
-        Node converted = Node::text(QStringLiteral("to_date(%1)").arg(values[i].raw));
-        converted.isDate = true;
-        values[i] = std::move(converted);
-    }
-}
-
 QString translateStatement(Nodes stmt, detail::Context& ctx) {
-    if (stmt.front().isWord("MERGE")) unsupported(QStringLiteral("MERGE"));
+    if (stmt.front().isWord("MERGE")) unsupported(QStringLiteral("MERGE"), stmt.front().at());
     detail::rewriteNames(stmt, ctx);
-    convertDateParameters(stmt, ctx.catalog);
     if (stmt.front().isWord("DELETE") && stmt.size() > 1 && !stmt[1].isWord("FROM")) {
         stmt.insert(stmt.begin() + 1, Node::word(QStringLiteral("FROM")));
     }
@@ -68,27 +40,27 @@ bool isCallShape(const Nodes& s) {
 TranslatedStep blockStep(Nodes s, detail::Context& ctx) {
     const Node& first = s.front();
     if (s.size() <= 2 && (first.isWord("COMMIT") || first.isWord("ROLLBACK"))) {
-        if (s.size() == 2 && !s[1].isWord("WORK")) unsupported(first.tok.text.toUpper() + QLatin1Char(' ') + detail::toSql(s[1]));
+        if (s.size() == 2 && !s[1].isWord("WORK")) unsupported(first.tok.text.toUpper() + QLatin1Char(' ') + detail::toSql(s[1]), s[1].at());
         return TranslatedStep{first.isWord("COMMIT") ? TranslatedStep::Kind::Commit : TranslatedStep::Kind::Rollback, {}};
     }
     for (const char* w : {"IF", "ELSIF", "ELSE", "LOOP", "FOR", "WHILE", "DECLARE", "BEGIN", "END", "EXCEPTION",
                           "RAISE", "RETURN", "EXIT", "GOTO", "OPEN", "FETCH", "CLOSE", "EXECUTE", "SAVEPOINT",
                           "CASE", "PRAGMA", "LOCK"}) {
-        if (first.isWord(w)) unsupported(QString::fromLatin1(w) + QStringLiteral(" in a PL/SQL block"));
+        if (first.isWord(w)) unsupported(QString::fromLatin1(w) + QStringLiteral(" in a PL/SQL block"), first.at());
     }
     for (const Node& n : s) {
-        if (n.isOp(":=")) unsupported(QStringLiteral(":= (PL/SQL assignment)"));
+        if (n.isOp(":=")) unsupported(QStringLiteral(":= (PL/SQL assignment)"), n.at());
     }
     if (first.isWord("INSERT") || first.isWord("UPDATE") || first.isWord("DELETE") || first.isWord("MERGE")) {
         return TranslatedStep{TranslatedStep::Kind::Sql, translateStatement(std::move(s), ctx)};
     }
     if (first.isWord("SELECT") || first.isWord("WITH")) {
         for (const Node& n : s) {
-            if (n.isWord("INTO")) unsupported(QStringLiteral("SELECT INTO"));
+            if (n.isWord("INTO")) unsupported(QStringLiteral("SELECT INTO"), n.at());
         }
         return TranslatedStep{TranslatedStep::Kind::Sql, translateStatement(std::move(s), ctx)};
     }
-    if (!isCallShape(s)) unsupported(QStringLiteral("PL/SQL statement ") + first.tok.text.toUpper());
+    if (!isCallShape(s)) unsupported(QStringLiteral("PL/SQL statement ") + first.tok.text.toUpper(), first.at());
     detail::rewriteNames(s, ctx);
     if (s.size() == 1 && s[0].isIdent()) s.push_back(Node::group({})); // a call without parentheses
     return TranslatedStep{TranslatedStep::Kind::Sql,
@@ -97,17 +69,18 @@ TranslatedStep blockStep(Nodes s, detail::Context& ctx) {
 
 } // namespace
 
-Translation translate(const QString& oracleText, Catalog* catalog) {
+Translation translate(const QString& oracleText, Catalog* catalog, std::string_view paramTypes) {
     Nodes top = detail::buildTree(lex(oracleText));
     Translation out;
     detail::Context ctx;
     ctx.catalog = catalog;
+    ctx.paramTypes = paramTypes;
     if (top.empty()) throw Error(QStringLiteral("empty SQL text"));
-    if (top.front().isWord("DECLARE")) unsupported(QStringLiteral("DECLARE"));
+    if (top.front().isWord("DECLARE")) unsupported(QStringLiteral("DECLARE"), top.front().at());
     if (top.front().isWord("SET")) {
         // SET ROLE name [IDENTIFIED BY password]: the password never leaves this function.
         if (top.size() < 3 || !top[1].isWord("ROLE") || !top[2].isName())
-            unsupported(QStringLiteral("SET ") + (top.size() > 1 ? top[1].tok.text.toUpper() : QString()));
+            unsupported(QStringLiteral("SET ") + (top.size() > 1 ? top[1].tok.text.toUpper() : QString()), top.front().at());
         const QString role = top[2].tok.text.toUpper();
         out.steps.push_back(TranslatedStep{TranslatedStep::Kind::Sql, QStringLiteral("SELECT ora_set_role('%1')").arg(role)});
         return out;
@@ -117,7 +90,7 @@ Translation translate(const QString& oracleText, Catalog* catalog) {
         size_t end = top.size();
         while (end > 0 && top[end - 1].isPunct(';')) --end;
         if (end > 0 && top[end - 1].isIdent() && !top[end - 1].isWord("END") && end > 1 && top[end - 2].isWord("END")) --end;
-        if (end < 2 || !top[end - 1].isWord("END")) throw Error(QStringLiteral("PL/SQL block without END"));
+        if (end < 2 || !top[end - 1].isWord("END")) detail::fail(QStringLiteral("PL/SQL block without END"), top.back().at());
         Nodes step;
         for (size_t i = 1; i < end - 1; ++i) {
             if (!top[i].isPunct(';')) { step.push_back(top[i]); continue; }
@@ -126,11 +99,11 @@ Translation translate(const QString& oracleText, Catalog* catalog) {
             }
             step.clear();
         }
-        if (!step.empty()) unsupported(QStringLiteral("PL/SQL statement without ';' before END"));
+        if (!step.empty()) unsupported(QStringLiteral("PL/SQL statement without ';' before END"), step.front().at());
     } else {
         while (!top.empty() && top.back().isPunct(';')) top.pop_back();
         for (const Node& n : top) {
-            if (n.isPunct(';')) throw Error(QStringLiteral("several statements in one SQL text"));
+            if (n.isPunct(';')) detail::fail(QStringLiteral("several statements in one SQL text"), n.at());
         }
         out.returnsRows = isQuery(top);
         out.steps.push_back(TranslatedStep{TranslatedStep::Kind::Sql, translateStatement(std::move(top), ctx)});

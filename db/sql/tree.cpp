@@ -6,25 +6,41 @@
 
 namespace db::sql::detail {
 
-void unsupported(const QString& construct) {
-    throw Error(QStringLiteral("unsupported Oracle construct: ") + construct);
+void unsupported(const QString& construct, Position at) {
+    throw Error(QStringLiteral("unsupported Oracle construct: ") + construct + describe(at));
+}
+
+void fail(const QString& message, Position at) { throw Error(message + describe(at)); }
+
+Position firstPosition(const Nodes& nodes) {
+    for (const Node& n : nodes) {
+        if (n.at().line > 0) return n.at();
+        if (n.isGroup()) {
+            const Position inner = firstPosition(n.kids);
+            if (inner.line > 0) return inner;
+        }
+    }
+    return {};
 }
 
 Nodes buildTree(const std::vector<Token>& tokens) {
     std::vector<Nodes> stack(1);
+    std::vector<Position> opened;
     for (const Token& t : tokens) {
         if (t.isPunct('(')) {
             stack.emplace_back();
+            opened.push_back(t.at);
         } else if (t.isPunct(')')) {
-            if (stack.size() < 2) throw Error(QStringLiteral("unbalanced parentheses in SQL text"));
-            Node g = Node::group(std::move(stack.back()));
+            if (stack.size() < 2) fail(QStringLiteral("unbalanced parentheses in SQL text"), t.at);
+            Node g = Node::group(std::move(stack.back()), opened.back());
             stack.pop_back();
+            opened.pop_back();
             stack.back().push_back(std::move(g));
         } else {
             stack.back().push_back(Node::token(t));
         }
     }
-    if (stack.size() != 1) throw Error(QStringLiteral("unbalanced parentheses in SQL text"));
+    if (stack.size() != 1) fail(QStringLiteral("unbalanced parentheses in SQL text"), opened.back());
     return std::move(stack.front());
 }
 
@@ -73,6 +89,16 @@ bool isReservedWord(const Node& n) {
         QStringLiteral("CONNECT"), QStringLiteral("START"), QStringLiteral("MERGE"),
     };
     return n.isIdent() && words.contains(n.tok.text.toUpper());
+}
+
+ValueType paramType(char letter) {
+    switch (letter) {
+    case 'N': return ValueType::Number;
+    case 'T': return ValueType::Text;
+    case 'D': return ValueType::Date;
+    case 'B': return ValueType::Blob;
+    default: return ValueType::Unknown;
+    }
 }
 
 int Context::paramIndex(const QString& name) {

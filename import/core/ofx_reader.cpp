@@ -43,9 +43,9 @@ bool has(QStringView line, const Tag &tag) { return hasTag(line, tag.open); }
 
 class Parser {
 public:
-    Parser(TQZOFXReader &reader, std::deque<TOFXItem> &items, const QString &formato,
-           int posFinalMemo)
-        : r_(reader), items_(items), formato_(formato), posFinalMemo_(posFinalMemo)
+    Parser(TQZOFXReader &reader, std::deque<TOFXItem> &items, const QString &accountMask,
+           int memoEnd)
+        : reader_(reader), items_(items), accountMask_(accountMask), memoEnd_(memoEnd)
     {
     }
 
@@ -82,11 +82,11 @@ private:
         return lastType_;
     }
 
-    TQZOFXReader &r_;
+    TQZOFXReader &reader_;
     std::deque<TOFXItem> &items_;
     QString lastType_; // TRNTYPE values repeat: equal ones share one buffer
-    const QString &formato_;
-    int posFinalMemo_;
+    const QString &accountMask_;
+    int memoEnd_;
     LineList *lines_ = nullptr;
     qint64 i_ = 0;
     qint64 blockStart_ = 0;
@@ -108,7 +108,7 @@ bool Parser::run(LineList &lines)
         const QStringView line = lines.current();
         const qsizetype enc = findTag(line, kEncoding);
         if (enc >= 0)
-            r_.FormatLing = line.mid(qMin(enc + kEncoding.size() + 1, line.size())).toString();
+            reader_.FormatLing = line.mid(qMin(enc + kEncoding.size() + 1, line.size())).toString();
         if (has(line, kOfx)) {
             inside = true;
             result = true;
@@ -116,26 +116,26 @@ bool Parser::run(LineList &lines)
         if (!inside)
             continue;
         if (has(line, kBankId))
-            r_.BankID = toInt(value(line, kBankId)).value_or(0);
+            reader_.BankID = toInt(value(line, kBankId)).value_or(0);
         if (has(line, kAcctId))
             readAccountId(line);
         if (has(line, kAcctType))
-            r_.AccountType = value(line, kAcctType).toString();
+            reader_.AccountType = value(line, kAcctType).toString();
         if (has(line, kLedger)) {
-            r_.FinalBalance = amount(line, kLedger);
+            reader_.FinalBalance = amount(line, kLedger);
             finalCents_ = lastExact_ ? std::optional<Cents>(lastCents_) : std::nullopt;
         }
         blockStart_ = i_;
-        if (r_.BankID == 21 || r_.BankID == 707)
+        if (reader_.BankID == 21 || reader_.BankID == 707)
             orderFreeBlock(line);
         else if (has(line, kStmtTrn))
             fixedOrderTransaction();
     }
     // Ledger balance less the transactions.
-    if (exact_ && (finalCents_ || r_.FinalBalance == 0))
-        r_.InitialBalance = toReal(finalCents_.value_or(0) + sumCents_);
+    if (exact_ && (finalCents_ || reader_.FinalBalance == 0))
+        reader_.InitialBalance = toReal(finalCents_.value_or(0) + sumCents_);
     else
-        r_.InitialBalance = double(static_cast<long double>(r_.FinalBalance) + sum_);
+        reader_.InitialBalance = double(static_cast<long double>(reader_.FinalBalance) + sum_);
     return result;
 }
 
@@ -143,20 +143,20 @@ void Parser::readAccountId(QStringView line)
 {
     const bool closed = has(line, kAcctId.close);
     if (closed)
-        r_.AccountID = value(line, kAcctId).toString();
+        reader_.AccountID = value(line, kAcctId).toString();
     const qsizetype tagEnd = findTag(line, kAcctId.open) + kAcctId.open.size(); // 0-based
-    if (!formato_.isEmpty()) {
-        const qsizetype c = formato_.indexOf(u'C') + 1;
+    if (!accountMask_.isEmpty()) {
+        const qsizetype c = accountMask_.indexOf(u'C') + 1;
         if (!closed) // skips the first c - 1 characters of the value
-            r_.AccountID = copyChars(line, tagEnd + 1 + c - 1, line.size());
-        const qsizetype d = formato_.indexOf(u'D') + 1;
+            reader_.AccountID = copyChars(line, tagEnd + 1 + c - 1, line.size());
+        const qsizetype d = accountMask_.indexOf(u'D') + 1;
         if (d > 0)
-            r_.AccountID = copyChars(r_.AccountID, c, d - c) + u'-'
-                           + copyChars(r_.AccountID, d, r_.AccountID.size());
+            reader_.AccountID = copyChars(reader_.AccountID, c, d - c) + u'-'
+                                + copyChars(reader_.AccountID, d, reader_.AccountID.size());
     } else {
         const qsizetype close = findTag(line, kAcctId.close);
-        r_.AccountID = (close >= tagEnd ? line.mid(tagEnd, close - tagEnd) : line.mid(tagEnd))
-                           .toString();
+        reader_.AccountID =
+            (close >= tagEnd ? line.mid(tagEnd, close - tagEnd) : line.mid(tagEnd)).toString();
     }
 }
 
@@ -210,13 +210,13 @@ QString Parser::memo(QStringView line, bool decodeUtf)
     QString text;
     if (has(line, kMemo.close)) {
         text = value(line, kMemo).toString();
-    } else if (posFinalMemo_ != 0) {
+    } else if (memoEnd_ != 0) {
         const qsizetype start = findTag(line, kMemo.open) + kMemo.open.size() + 1; // 1-based
-        text = copyChars(line, start, qsizetype(posFinalMemo_) - 2 - start + 1);
+        text = copyChars(line, start, qsizetype(memoEnd_) - 2 - start + 1);
     } else {
         return valueAfterTag(line).toString();
     }
-    return decodeUtf ? TQZOFXReader::FormataString(r_.FormatLing, text) : text;
+    return decodeUtf ? TQZOFXReader::FormataString(reader_.FormatLing, text) : text;
 }
 
 void Parser::fixedOrderTransaction()
@@ -287,7 +287,7 @@ void Parser::orderFreeBlock(QStringView line)
     } else if (has(line, kLedgerBal)) {
         QStringView l = nextLine();
         if (has(l, kBalAmt)) {
-            r_.FinalBalance = amount(l, kBalAmt);
+            reader_.FinalBalance = amount(l, kBalAmt);
             finalCents_ = lastExact_ ? std::optional<Cents>(lastCents_) : std::nullopt;
         }
         l = nextLine();
@@ -298,40 +298,36 @@ void Parser::orderFreeBlock(QStringView line)
 
 } // namespace
 
-TQZOFXReader::TQZOFXReader(QObject *owner) : QObject(owner) {}
-
-TQZOFXReader::~TQZOFXReader() = default;
-
-bool TQZOFXReader::Process(const QString &Formato, int PosFinalMemo)
+bool TQZOFXReader::Process(const QString &accountMask, int memoEnd)
 {
-    FListItems.clear();
-    if (FOFXFile.isEmpty() || !QFile::exists(FOFXFile))
+    items_.clear();
+    if (path_.isEmpty() || !QFile::exists(path_))
         return false;
-    QFile file(FOFXFile);
+    QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         throw ReadError(QStringLiteral("Não foi possível abrir o arquivo %1: %2")
-                            .arg(FOFXFile, file.errorString()));
+                            .arg(path_, file.errorString()));
     // Mapped, the file's bytes cost no memory of our own.
     if (file.size() > 0) {
         if (const uchar *map = file.map(0, file.size()))
-            return parse(reinterpret_cast<const char *>(map), qsizetype(file.size()), Formato,
-                         PosFinalMemo);
+            return parse(reinterpret_cast<const char *>(map), qsizetype(file.size()),
+                         accountMask, memoEnd);
     }
     const QByteArray bytes = file.readAll();
-    return parse(bytes.constData(), bytes.size(), Formato, PosFinalMemo);
+    return parse(bytes.constData(), bytes.size(), accountMask, memoEnd);
 }
 
-bool TQZOFXReader::ProcessBytes(const QByteArray &file, const QString &Formato, int PosFinalMemo)
+bool TQZOFXReader::processBytes(const QByteArray &file, const QString &accountMask, int memoEnd)
 {
-    FListItems.clear();
-    return parse(file.constData(), file.size(), Formato, PosFinalMemo);
+    items_.clear();
+    return parse(file.constData(), file.size(), accountMask, memoEnd);
 }
 
-bool TQZOFXReader::parse(const char *bytes, qsizetype size, const QString &Formato,
-                         int PosFinalMemo)
+bool TQZOFXReader::parse(const char *bytes, qsizetype size, const QString &accountMask,
+                         int memoEnd)
 {
     // A second Process on the same reader starts from scratch, not from the last file.
-    FListItems.clear();
+    items_.clear();
     BankID = 0;
     AccountID.clear();
     AccountType.clear();
@@ -355,37 +351,37 @@ bool TQZOFXReader::parse(const char *bytes, qsizetype size, const QString &Forma
         lines.setBytes(bytes, size);
     }
     try {
-        Parser parser(*this, FListItems, Formato, PosFinalMemo);
+        Parser parser(*this, items_, accountMask, memoEnd);
         return parser.run(lines);
     } catch (...) {
-        FListItems.clear();
+        items_.clear();
         throw;
     }
 }
 
-const TOFXItem &TQZOFXReader::Get(int iIndex) const
+const TOFXItem &TQZOFXReader::Get(int index) const
 {
-    if (iIndex < 0 || iIndex >= Count())
+    if (index < 0 || index >= Count())
         throw ReadError(QStringLiteral("Índice de transação OFX fora dos limites: %1 (há %2).")
-                            .arg(iIndex).arg(Count()));
-    return FListItems[size_t(iIndex)];
+                            .arg(index).arg(Count()));
+    return items_[size_t(index)];
 }
 
-int TQZOFXReader::StrPos(const QString &iString, const QString &fString, int nOcorr)
+int TQZOFXReader::StrPos(const QString &needle, const QString &text, int occurrence)
 {
     int found = 0;
-    for (qsizetype i = 0; i < fString.size(); ++i) {
-        if (QStringView(fString).mid(i, iString.size()) == iString && ++found == nOcorr)
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (QStringView(text).mid(i, needle.size()) == needle && ++found == occurrence)
             return int(i + 1);
     }
     return 0;
 }
 
-QString TQZOFXReader::FormataString(const QString &fFormato, const QString &fString)
+QString TQZOFXReader::FormataString(const QString &encoding, const QString &text)
 {
-    if (findTag(fFormato, QLatin1StringView("UTF")) < 0)
-        return fString;
-    return QString::fromUtf8(cp1252::encode(fString));
+    if (findTag(encoding, QLatin1StringView("UTF")) < 0)
+        return text;
+    return QString::fromUtf8(cp1252::encode(text));
 }
 
 } // namespace import

@@ -5,12 +5,11 @@
 // one-element-per-line XML form alike. Transactions are taken in the fixed element order
 // banks write them in; banks 21 and 707 get an order-free parse.
 //
-//     TQZOFXReader reader(owner);
+//     TQZOFXReader reader;
 //     reader.setOFXFile(path);
-//     if (reader.Process(formatMask, memoEndPosition))       // throws import::ReadError
+//     if (reader.Process(accountMask, memoEnd))              // throws import::ReadError
 //         for (int i = 0; i < reader.Count(); ++i) use(reader.Get(i));
 #include <QDate>
-#include <QObject>
 #include <QString>
 #include <deque>
 
@@ -25,11 +24,9 @@ struct TOFXItem {
     QString Desc;     // MEMO
 };
 
-class TQZOFXReader : public QObject {
+// A plain value: whoever runs an import holds it for as long as the import runs.
+class TQZOFXReader {
 public:
-    explicit TQZOFXReader(QObject *owner = nullptr);
-    ~TQZOFXReader() override;
-
     int BankID = 0;          // BANKID, 0 when absent or not a number
     QString AccountID;       // ACCTID, reshaped by the account format mask
     QString AccountType;     // ACCTTYPE
@@ -37,31 +34,32 @@ public:
     double InitialBalance = 0; // ledger balance less the sum of the transactions
     double FinalBalance = 0;   // ledger balance of the file
 
-    QString OFXFile() const { return FOFXFile; }
-    void setOFXFile(const QString &path) { FOFXFile = path; }
+    QString OFXFile() const { return path_; }
+    void setOFXFile(const QString &path) { path_ = path; }
 
-    // Parses OFXFile. `Formato` is the account format mask (first 'C': where the account
-    // number begins, first 'D': where its check digit begins; empty = none);
-    // `PosFinalMemo` the last position of an unclosed MEMO line plus two (0 = not set).
+    // Parses OFXFile. `accountMask` is the account format mask (first 'C': where the
+    // account number begins, first 'D': where its check digit begins; empty = none);
+    // `memoEnd` the last position of an unclosed MEMO line plus two (0 = not set).
     // False when the file is missing or has no <OFX> line; a bad date or amount, or a
     // transaction cut short by the end of the file, is an import::ReadError.
-    bool Process(const QString &Formato, int PosFinalMemo);
+    bool Process(const QString &accountMask, int memoEnd);
     // The same over the file's bytes (tests and fuzzing).
-    bool ProcessBytes(const QByteArray &file, const QString &Formato, int PosFinalMemo);
+    bool processBytes(const QByteArray &file, const QString &accountMask, int memoEnd);
 
-    const TOFXItem &Get(int iIndex) const;
-    int Count() const { return int(FListItems.size()); }
+    const TOFXItem &Get(int index) const;
+    int Count() const { return int(items_.size()); }
 
-    // 1-based position of the nOcorr-th (possibly overlapping) occurrence; 0 if fewer.
-    static int StrPos(const QString &iString, const QString &fString, int nOcorr);
-    // When fFormato names a UTF encoding, re-reads the text's Windows-1252 bytes as UTF-8.
-    static QString FormataString(const QString &fFormato, const QString &fString);
+    // 1-based position in `text` of the given occurrence of `needle`, overlapping ones
+    // counted; 0 if there are fewer.
+    static int StrPos(const QString &needle, const QString &text, int occurrence);
+    // When `encoding` names a UTF encoding, re-reads the text's Windows-1252 bytes as UTF-8.
+    static QString FormataString(const QString &encoding, const QString &text);
 
 private:
-    bool parse(const char *bytes, qsizetype size, const QString &Formato, int PosFinalMemo);
+    bool parse(const char *bytes, qsizetype size, const QString &accountMask, int memoEnd);
 
-    QString FOFXFile;
-    std::deque<TOFXItem> FListItems; // grows without moving what it holds
+    QString path_;
+    std::deque<TOFXItem> items_; // grows without moving what it holds
 };
 
 } // namespace import

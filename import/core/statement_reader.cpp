@@ -104,6 +104,8 @@ void StatementReader::forEachLine(const std::function<void(const FixedRecord &)>
             throw StructureError(lines.lineNumber(), oversized ? -1 : qint64(line.size()),
                                  lineLength_);
         visit(FixedRecord(line, lines.lineNumber()));
+        if (observer_ && lines.lineNumber() % 4096 == 0)
+            observer_(lines.lineNumber());
     }
 }
 

@@ -45,6 +45,11 @@ public:
     // itself when it has not run yet.
     void readRecords(const RecordSink &sink);
 
+    // Told the number of the line a pass has reached, every few thousand lines; it may
+    // throw to stop the pass (a long import the person cancels).
+    using LineObserver = std::function<void(qint64 lineNumber)>;
+    void setLineObserver(LineObserver observer) { observer_ = std::move(observer); }
+
 protected:
     StatementReader(int lineLength, Period period);
 
@@ -67,6 +72,7 @@ private:
     std::unique_ptr<QIODevice> owned_;
     OpeningTotals totals_;
     bool scanned_ = false;
+    LineObserver observer_;
 };
 
 } // namespace import

@@ -27,7 +27,10 @@ QStringList statementOfDay();
 QStringList conciliatedDays();
 
 // Q_TempExtratoBancario: the staged lines resolved against agencies, accounts and the
-// bank-history mapping, equal lines summed.
+// bank-history mapping, equal lines summed. Every staged line counts exactly once: it takes
+// one mapping of its bank (the exact text, else the longest prefix, the lower key on a tie;
+// a prefix is not used when any bank maps the whole text) or none, and a mapping whose
+// movement kind runs the other way still shows the line, for the validation to refuse it.
 QStringList stagedLinesQuery();
 
 } // namespace import::staging

@@ -2,6 +2,11 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/params.h"
+#include "finance/error_sql.h"
+#include "finance/extrato_bancario_sql.h"
+#include "finance/routines_sql.h"
+#include "finance/session_sql.h"
+#include "framework/grid_sql.h"
 #include "tests/support/erp_fixture.h"
 
 #include <QDateTime>
@@ -11,6 +16,9 @@ using testsupport::ErpFixture;
 namespace fx = testsupport::fx;
 
 namespace {
+
+// A statement as a query sends it: its lines joined by line breaks.
+QString text(const QStringList& lines) { return lines.join(QLatin1Char('\n')); }
 
 db::Result run(db::Connection& c, const QString& text, const QVariantMap& values = {}) {
     db::Params params(c.ParamNames(text));
@@ -24,20 +32,8 @@ QVariant single(db::Connection& c, const QString& text, const QVariantMap& value
     return r.rows.empty() ? QVariant() : r.rows.front().front();
 }
 
-const QString kRights = QStringLiteral(
-    "SELECT NVL(tavro.pkg_tavro.get_NO_INSERT,0) NO_INSERT, NVL(tavro.pkg_tavro.get_NO_UPDATE,0) NO_UPDATE, "
-    "NVL(tavro.pkg_tavro.get_NO_DELETE,0) NO_DELETE from DUAL");
-
-const QString kCompanyList = QStringLiteral(
-    "select * from(\n"
-    "    select empresa.codigo_empresa,\n"
-    "     '('||to_char(empresa.codigo_empresa,'09')||') '||empresa.razao_social razao_social,\n"
-    "     nvl(parametros.bloquear_alteracao_extrato_imp,0) bloquear_alteracao_extrato_imp\n"
-    "      from tavro_fis.empresa,\n"
-    "           tavro_fin.parametros\n"
-    "     where parametros.codigo_empresa = empresa.codigo_empresa\n"
-    "       and tavro.permissao_empresa(empresa.codigo_empresa) = 1\n"
-    ")order by razao_social");
+const QString kRights = text(fw::userRightsSql());
+const QString kCompanyList = text(statement::empresasSql());
 
 QList<int> companies(db::Connection& c) {
     QList<int> codes;
@@ -78,11 +74,11 @@ TEST(ErpServerObjects, CompanyPermissionFiltersTheCompanyList) {
 
 TEST(ErpServerObjects, CurrentCompanyIsPerSession) {
     ErpFixture f;
-    const QString get = QStringLiteral("select TAVRO.PKG_TAVRO.Get_Empresa EMPRESA from dual");
+    const QString get = text(finance::currentCompanySql());
     EXPECT_TRUE(single(f.connection(), get).isNull());
-    run(f.connection(), "BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;", {{"empresa", 2.0}});
+    run(f.connection(), text(finance::setCompanySql()), {{"empresa", 2.0}});
     EXPECT_EQ(single(f.connection(), get).toInt(), 2);
-    run(f.connection(), "BEGIN TAVRO.SET_NLS_PARAMETERS; END;");
+    run(f.connection(), text(finance::setNlsParametersSql()));
     EXPECT_EQ(single(f.connection(), get).toInt(), 2);
 
     auto other = f.openAnotherSession();
@@ -92,9 +88,7 @@ TEST(ErpServerObjects, CurrentCompanyIsPerSession) {
 TEST(ErpServerObjects, UndoConciliationReopensTheStatement) {
     ErpFixture f;
     f.connection().StartTransaction();
-    run(f.connection(),
-        "begin  \n  tavro_fin.pkg_extrato_bancario_item.desfazer_conciliacao(:id_extrato_bancario); \nend;  ",
-        {{"id_extrato_bancario", double(fx::kExtratoConciliado)}});
+    run(f.connection(), text(statement::desfazConciliacaoSql()), {{"id_extrato_bancario", double(fx::kExtratoConciliado)}});
     f.connection().Commit();
     const QString where = QStringLiteral("id_extrato_bancario = %1").arg(fx::kExtratoConciliado);
     EXPECT_EQ(f.sqliteValue("SELECT situacao FROM tavro_fin__extrato_bancario WHERE " + where).toString(), "A");
@@ -122,15 +116,7 @@ TEST(ErpServerObjects, UndoImportRemovesTheStatementAndItsLinesOnly) {
 TEST(ErpServerObjects, HeaderInsertFillsCreationDateAndUser) {
     ErpFixture f;
     f.connection().setClockOffsetSeconds(3 * 24 * 3600); // the server runs three days ahead
-    run(f.connection(),
-        "insert into TAVRO_FIN.EXTRATO_BANCARIO\n"
-        "  (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, \n"
-        "   DATA_MOVIMENTO, SITUACAO, ORIGEM, DATA_CONCILIACAO, \n"
-        "USUARIO_CONCILIACAO)\n"
-        "values\n"
-        "  (:ID_EXTRATO_BANCARIO, :SEQUENCIAL_CONTA_CORRENTE, \n"
-        "   TRUNC(:DATA_MOVIMENTO), :SITUACAO, :ORIGEM, :DATA_CONCILIACAO, \n"
-        ":USUARIO_CONCILIACAO)",
+    run(f.connection(), text(statement::extratoInsertSql()),
         {{"ID_EXTRATO_BANCARIO", 777.0},
          {"SEQUENCIAL_CONTA_CORRENTE", double(fx::kContaMovimento)},
          {"DATA_MOVIMENTO", QDateTime(QDate(2026, 5, 4), QTime(15, 30))},
@@ -206,7 +192,7 @@ TEST(ErpServerObjects, PossuiFilhosAnswersForLeafAndParentAccounts) {
 TEST(ErpServerObjects, ErrorMessageIsTranslatedWhenKnownAndReturnedOtherwise) {
     ErpFixture f;
     f.sqlite("INSERT INTO tavro__mensagem_erro (trecho, mensagem) VALUES ('ORA-00001', 'Registro já cadastrado.')");
-    const QString q = QStringLiteral("select tavro.pkg_erro.mensagem_erro(:1) mensagem from dual");
+    const QString q = text(finance::errorMessageSql());
     EXPECT_EQ(single(f.connection(), q, {{"1", "ORA-00001: unique constraint violated"}}).toString(),
               "Registro já cadastrado.");
     EXPECT_EQ(single(f.connection(), q, {{"1", "no such table: x\nlinha 2"}}).toString(), "no such table: x\nlinha 2");
@@ -220,12 +206,11 @@ TEST(ErpServerObjects, AccountingInconsistenciesAreWrittenThenCleared) {
     run(c, "SELECT tavro_fis.pkg_inconsistencia_contabil.adiciona_inconsistencia(1, '2026-03-02 00:00:00', "
            "'EXT-1', 'EXT', 'D1', 'Conta sem contrapartida') x FROM dual");
     c.Rollback();
-    run(c, "BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    run(c, text(finance::recordInconsistenciesSql()));
     EXPECT_EQ(f.count("tavro_fis__inconsistencia_contabilizacao", "chave = 'EXT-1' AND codigo_empresa = 1"), 1);
 
-    run(c, "BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE "
-           "TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+    run(c, text(finance::resetInconsistenciesSql()));
     EXPECT_EQ(f.count("tavro_fis__inconsistencia_contabilizacao"), 0);
-    run(c, "BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+    run(c, text(finance::recordInconsistenciesSql()));
     EXPECT_EQ(f.count("tavro_fis__inconsistencia_contabilizacao"), 0);
 }

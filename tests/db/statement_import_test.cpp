@@ -2,6 +2,8 @@
 // the import runs it against the ERP fixture; each check is Oracle's answer.
 #include "tests/db/statement_case.h"
 
+#include "finance/extrato_bancario_relatorio_sql.h"
+#include "import/staging/review_sql.h"
 #include "import/staging/staging_sql.h"
 
 #include <deque>
@@ -104,82 +106,16 @@ Row byDocument(const std::vector<Row>& rows, const char* documento) {
     return {};
 }
 
-const QStringList kQContaCorrente{
-    u"SELECT a.codigo_agencia,"_s,
-    u"       a.digito,"_s,
-    u"       c.digito digito_conta,"_s,
-    u"       c.numero_conta"_s,
-    u"  FROM tavro_fin.conta_corrente c,"_s,
-    u"       tavro_fin.agencia a"_s,
-    u" WHERE c.sequencial_agencia = a.sequencial_agencia"_s,
-    u"   AND a.codigo_banco = decode(:codigo_banco,0,a.codigo_banco,:codigo_banco)"_s,
-    u"   AND c.numero_conta = :numero_conta"_s,
-    u"   AND nvl(c.digito,'0') = nvl(trim(:digito_conta),'0')"_s,
-    u"   AND a.sequencial_agencia = decode(:sequencial_agencia, null, a.sequencial_agencia, :sequencial_agencia)"_s,
-    u"UNION"_s,
-    u"--para os bancos que nao mandam o digito da conta no arquivo"_s,
-    u"SELECT a.codigo_agencia,"_s,
-    u"       a.digito,"_s,
-    u"       c.digito digito_conta,"_s,
-    u"       c.numero_conta"_s,
-    u"  FROM tavro_fin.conta_corrente c,"_s,
-    u"       tavro_fin.agencia a"_s,
-    u" WHERE c.sequencial_agencia = a.sequencial_agencia"_s,
-    u"   AND a.codigo_banco = decode(:codigo_banco,0,a.codigo_banco,:codigo_banco)"_s,
-    u"   AND c.numero_conta = :numero_conta"_s,
-    u" AND a.sequencial_agencia = decode(:sequencial_agencia, null, a.sequencial_agencia, :sequencial_agencia)"_s,
-    u"UNION "_s,
-    u"--para os bancos que concatenam agencia e conta com 2 digitos"_s,
-    u"SELECT a.codigo_agencia,"_s,
-    u"       a.digito,"_s,
-    u"       c.digito digito_conta,"_s,
-    u"       c.numero_conta"_s,
-    u"  FROM tavro_fin.conta_corrente c,"_s,
-    u"       tavro_fin.agencia a"_s,
-    u" WHERE c.sequencial_agencia = a.sequencial_agencia"_s,
-    u"   AND a.codigo_banco = decode(:codigo_banco,0,a.codigo_banco,:codigo_banco)"_s,
-    u"   and tavro.so_numero(a.codigo_agencia||nvl(a.digito,'00')||c.numero_conta||nvl(c.digito,'00')) = :agencia_conta"_s,
-    u""_s,
-    u"UNION "_s,
-    u"--para os bancos que concatenam agencia e conta"_s,
-    u"SELECT a.codigo_agencia,"_s,
-    u"       a.digito,"_s,
-    u"       c.digito digito_conta,"_s,
-    u"       c.numero_conta"_s,
-    u"  FROM tavro_fin.conta_corrente c,"_s,
-    u"       tavro_fin.agencia a"_s,
-    u" WHERE c.sequencial_agencia = a.sequencial_agencia"_s,
-    u"   AND a.codigo_banco = decode(:codigo_banco,0,a.codigo_banco,:codigo_banco)"_s,
-    u"   AND (tavro.so_numero(a.codigo_agencia||c.numero_conta||nvl(c.digito,'00')) = :agencia_conta OR"_s,
-    u"        tavro.so_numero(a.codigo_agencia||NVL(a.digito,0)||c.numero_conta||nvl(c.digito,'00')) = :agencia_conta)"_s};
-
-// The review window's totals of the staged lines; run with and without lines.
-const QStringList kTotal{
-    u"select sum(tabela.Debito)total_debito"_s,
-    u",      sum(tabela.Credito)total_credito"_s,
-    u",      tabela.qtde_lancamento"_s,
-    u"from ( select decode(tipo,'D',Valor,0) Debito"_s,
-    u"       ,      decode(tipo,'C',Valor,0) Credito"_s,
-    u"       ,      count(1)over()qtde_lancamento"_s,
-    u"         from tavro_fin.temp_extrato_bancario"_s,
-    u"     )tabela"_s,
-    u"group by tabela.qtde_lancamento"_s,
-};
-
 std::vector<Case> cases() {
     std::vector<Case> c;
 
     // Import dialog.
-    c.push_back({"Q_Database", {u"select /*PRG# 8738*/  1 from dual"_s}, {}, Run::Open, nullptr,
+    c.push_back({"Q_Database", st::sessionProbe(), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
                  }});
-    c.push_back({"Q_ExtratoBancario_Importacao", {u"SELECT /*PRG# 8738*/  e.id_extrato_bancario"_s,
-                  u"  FROM tavro_fin.extrato_bancario e"_s,
-                  u" WHERE e.sequencial_conta_corrente = :sequencial_conta_corrente"_s,
-                  u"   AND e.data_movimento = :data_movimento"_s,
-                  u" "_s},
+    c.push_back({"Q_ExtratoBancario_Importacao", st::existingStatement(),
                  {F("sequencial_conta_corrente", 100), D("data_movimento", 2026, 3, 3)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      EXPECT_EQ(column(q, "id_extrato_bancario"), (Nums{9002}));
@@ -188,12 +124,7 @@ std::vector<Case> cases() {
                      q.Open();
                      EXPECT_TRUE(q.IsEmpty());
                  }});
-    c.push_back({"Q_Inconsistencias", {u"select * from("_s,
-                  u"SELECT /*PRG# 8738*/  DISTINCT erro,"_s,
-                  u"       solucao,"_s,
-                  u"       decode(tipo, 'B','Banco', 'A', 'Agência', 'C', 'Conta', 'E', 'Espécie de Movimento', 'H', 'Histórico','S', 'Saldo') tipo"_s,
-                  u"  FROM tavro_fin.temp_erro_extrato_bancario"_s,
-                  u") ORDER BY tipo"_s}, {}, Run::Open,
+    c.push_back({"Q_Inconsistencias", st::inconsistencies(), {}, Run::Open,
                  [](ErpFixture& f) {
                      inconsistency(f, "E1", "H", nullptr, "1", "2026-03-02");
                      inconsistency(f, "E1", "H", nullptr, "2", "2026-03-02"); // same error, other line
@@ -213,8 +144,7 @@ std::vector<Case> cases() {
                                                    u"Histórico"_s, u"Saldo"_s}));
                      EXPECT_EQ(erros, (QStringList{u"E2"_s, u"E3"_s, u"E4"_s, u"E5"_s, u"E1"_s, u"E6"_s}));
                  }});
-    c.push_back({"RelatorioInconsistencias_Detalhe", {u"SELECT *"_s,
-                  u"  FROM TAVRO_FIN.TEMP_ERRO_EXTRATO_BANCARIO"_s}, {}, Run::Open,
+    c.push_back({"RelatorioInconsistencias_Detalhe", statement::inconsistenciasImportacaoSql(), {}, Run::Open,
                  [](ErpFixture& f) { inconsistency(f, "E1", "H", nullptr, "1", "2026-03-02"); },
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
@@ -332,14 +262,13 @@ std::vector<Case> cases() {
                  [](ErpFixture& f) { stage(f, kStagedLines); },
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
-                     ASSERT_EQ(rows.size(), 11u) << "equal lines summed; a credit mapped to a debit kind and a "
-                                                    "description suppressed by another bank's exact mapping are absent";
+                     ASSERT_EQ(rows.size(), 13u) << "equal lines summed; every other staged line shows once";
                      QStringList order;
                      for (const Row& r : rows)
                          order << txt(r.at(u"SEQUENCIAL_CONTA_CORRENTE"_s)) + u'@' + r.at(u"DATA_LANCAMENTO"_s).toDate().toString(u"dd"_s);
                      EXPECT_EQ(order, (QStringList{u"100@02"_s, u"100@02"_s, u"100@02"_s, u"100@02"_s, u"100@03"_s,
-                                                   u"100@03"_s, u"100@03"_s, u"100@03"_s, u"102@02"_s, u"105@02"_s,
-                                                   u"@02"_s}))
+                                                   u"100@03"_s, u"100@03"_s, u"100@03"_s, u"100@03"_s, u"100@03"_s,
+                                                   u"102@02"_s, u"105@02"_s, u"@02"_s}))
                          << "ordered by account key, NULL last as Oracle sorts it, then date";
                      const QVariant null;
                      expectRow(byDocument(rows, "1"),
@@ -349,8 +278,8 @@ std::vector<Case> cases() {
                                 {"CODIGO_ESPECIE_MOVIMENTO", u"CRE"_s}, {"TIPO_ESPECIE_MOVIMENTO", u"C"_s},
                                 {"DESC_TIPO_ESPECIE_MOVIMENTO", u"Crédito"_s}, {"CONTADEBITOCREDITO", null},
                                 {"HISTORICO", u"DEPOSITO EM DINHEIRO"_s}, {"SALDO_INICIAL", 1000},
-                                {"TOTAL_CREDITO_IMPORTADO", 250}, {"TOTAL_DEBITO_IMPORTADO", 15.5}},
-                               "exact mapping, two equal lines");
+                                {"TOTAL_CREDITO_IMPORTADO", 275}, {"TOTAL_DEBITO_IMPORTADO", 125.5}},
+                               "exact mapping, two equal lines; totals by the kind's direction, an unmapped line's own");
                      expectRow(byDocument(rows, "2"), {{"VALOR", 5.5}, {"CODIGO_HISTORICO_BANCARIO", 10},
                                                        {"CODIGO_ESPECIE_MOVIMENTO", u"DEB"_s}, {"DESC_TIPO", u"Débito"_s},
                                                        {"CONTADEBITOCREDITO", null}}, "debit side");
@@ -359,8 +288,13 @@ std::vector<Case> cases() {
                      expectRow(byDocument(rows, "4"), {{"CODIGO_HISTORICO_BANCARIO", 20}}, "the exact mapping only");
                      expectRow(byDocument(rows, "5"), {{"CODIGO_HISTORICO_BANCARIO", null}, {"TIPO_ESPECIE_MOVIMENTO", null},
                                                        {"DESC_TIPO_ESPECIE_MOVIMENTO", null}, {"CONTADEBITOCREDITO", null},
-                                                       {"TOTAL_CREDITO_IMPORTADO", 25}, {"TOTAL_DEBITO_IMPORTADO", 51}},
+                                                       {"TOTAL_CREDITO_IMPORTADO", 275}, {"TOTAL_DEBITO_IMPORTADO", 125.5}},
                                "a mapping with atualiza_extrato 0 is ignored");
+                     expectRow(byDocument(rows, "6"), {{"CODIGO_HISTORICO_BANCARIO", 10}, {"TIPO", u"C"_s},
+                                                       {"TIPO_ESPECIE_MOVIMENTO", u"D"_s}, {"CONTADEBITOCREDITO", null}},
+                               "a credit mapped to a debit kind is shown, for the validation to refuse");
+                     expectRow(byDocument(rows, "9"), {{"CODIGO_HISTORICO_BANCARIO", null}, {"TIPO_ESPECIE_MOVIMENTO", null}},
+                               "a prefix of the bank shadowed by another bank's exact text: unmapped");
                      expectRow(byDocument(rows, "7"), {{"CODIGO_HISTORICO_BANCARIO", 30}, {"CODIGO_ESPECIE_MOVIMENTO", null},
                                                        {"CONTADEBITOCREDITO", u"Histórico Bancário Débito"_s}},
                                "debit history without a movement kind");
@@ -385,10 +319,7 @@ std::vector<Case> cases() {
                  [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
 
     // OFX import.
-    c.push_back({"Q_FormatoConta", {u"SELECT C.FORMATO_CONTA_ARQUIVO_OFX,"_s,
-                  u"       NVL(C.POSICAO_FINAL_TAG_MEMO_OFX,0) POSICAO_FINAL_TAG_MEMO_OFX"_s,
-                  u"  FROM TAVRO_FIN.CONTA_CORRENTE C"_s,
-                  u" WHERE C.SEQUENCIAL_CONTA_CORRENTE = :SEQUENCIAL_CONTA_CORRENTE"_s}, {F("SEQUENCIAL_CONTA_CORRENTE", 102)}, Run::Open, nullptr,
+    c.push_back({"Q_FormatoConta", st::ofxAccountSettings(), {F("SEQUENCIAL_CONTA_CORRENTE", 102)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
                      ASSERT_EQ(rows.size(), 1u);
@@ -398,7 +329,7 @@ std::vector<Case> cases() {
                      q.Open();
                      expectRow(rowsOf(q).at(0), {{"FORMATO_CONTA_ARQUIVO_OFX", QVariant()}, {"POSICAO_FINAL_TAG_MEMO_OFX", 0}});
                  }});
-    c.push_back({"EspecieOFX", {u"SELECT TIPO FROM TAVRO_FIN.ESPECIE_MOVIMENTO WHERE CODIGO_ESPECIE_MOVIMENTO = :CODIGO_ESPECIE_MOVIMENTO"_s}, {S("CODIGO_ESPECIE_MOVIMENTO", u"CHE"_s)}, Run::Open, nullptr,
+    c.push_back({"EspecieOFX", st::movementKindDirection(), {S("CODIGO_ESPECIE_MOVIMENTO", u"CHE"_s)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.FieldByName(u"TIPO"_s)->AsString(), u"D"_s);
@@ -413,7 +344,7 @@ std::vector<Case> cases() {
                                 agencia.isNull() ? Null("sequencial_agencia", db::ftFloat)
                                                  : F("sequencial_agencia", agencia.toDouble()),
                                 S("agencia_conta", agenciaConta)};
-        return Case{name, kQContaCorrente, binds, Run::Open, nullptr,
+        return Case{name, st::accountsByFileNumber(), binds, Run::Open, nullptr,
                     [expected](ErpFixture&, db::Query& q) {
                         std::vector<QString> found;
                         for (const Row& r : rowsOf(q))
@@ -435,13 +366,7 @@ std::vector<Case> cases() {
                               {u"0710/123456-7"_s}));
 
     // Review window.
-    c.push_back({"Q_Data_Inconsistencias", {u"select tabela.data_lancamento  data"_s,
-                  u",       rownum TabIndex"_s,
-                  u" from (select data_lancamento"_s,
-                  u"         from tavro_fin.temp_extrato_bancario"_s,
-                  u"        group by data_lancamento"_s,
-                  u"         order by data_lancamento"_s,
-                  u"      )tabela"_s}, {}, Run::Open,
+    c.push_back({"Q_Data_Inconsistencias", st::stagedDays(), {}, Run::Open,
                  [](ErpFixture& f) {
                      stage(f, {{1, 1234, "5", 12345, "6", "2026-03-05", 1, "C", "A", "1"},
                                {1, 1234, "5", 12345, "6", "2026-03-02", 1, "C", "A", "2"},
@@ -456,35 +381,7 @@ std::vector<Case> cases() {
                      expectRow(rows[2], {{"DATA", when(2026, 3, 5)}, {"TABINDEX", 3}});
                      EXPECT_EQ(q.FieldByName(u"DATA"_s)->DataType(), db::ftDateTime);
                  }});
-    c.push_back({"Q_MovimentoExtrato", {u"select banco,"_s,
-                  u"       conta,"_s,
-                  u"       digito_conta,"_s,
-                  u"       data_lancamento,"_s,
-                  u"       valor,"_s,
-                  u"       tipo,"_s,
-                  u"       decode(tipo,'D','Débito','C','Crédito', tipo) desc_tipo,"_s,
-                  u"       historico,"_s,
-                  u"       numero_documento,"_s,
-                  u"       (select decode(count(case when e.historico =  t.historico then 1 else null end),"_s,
-                  u"                      0,"_s,
-                  u"                      decode(count(e.historico),0,'N','I'),"_s,
-                  u"                     'E')tipo"_s,
-                  u"        from tavro_fin.temp_erro_extrato_bancario e"_s,
-                  u"       where e.numero_documento = t.numero_documento"_s,
-                  u"         and e.data_movimento   = t.data_lancamento"_s,
-                  u"         and not exists (select 1"_s,
-                  u"                           from tavro_fin.historico_conciliacao_extrato hc"_s,
-                  u"                          where ((hc.forma_busca_hist_bancario = 0 and"_s,
-                  u"                                  upper(t.historico) = hc.historico_correspondente) or"_s,
-                  u"                                  (hc.forma_busca_hist_bancario = 1 and"_s,
-                  u"                                  upper(t.historico) like (hc.historico_correspondente||'%')))"_s,
-                  u"                            and ((hc.atualiza_extrato is not null) and (hc.atualiza_extrato = 1)"_s,
-                  u"                             or (hc.atualiza_extrato is null))"_s,
-                  u"                            and hc.codigo_banco = t.banco"_s,
-                  u"                        )"_s,
-                  u"      )inconsistencia"_s,
-                  u"from tavro_fin.temp_extrato_bancario t"_s,
-                  u"where t.data_lancamento =  :data_movimento"_s}, {D("data_movimento", 2026, 3, 2)}, Run::Open,
+    c.push_back({"Q_MovimentoExtrato", st::dayMovements(), {D("data_movimento", 2026, 3, 2)}, Run::Open,
                  [](ErpFixture& f) {
                      stage(f, {{1, 1234, "5", 12345, "6", "2026-03-02", 11, "D", "ESTORNO DIVERSO", "1"},
                                {1, 1234, "5", 12345, "6", "2026-03-02", 5, "D", "TARIFA BANCARIA", "2"},
@@ -507,13 +404,7 @@ std::vector<Case> cases() {
                      expectRow(byDocument(rows, "4"), {{"INCONSISTENCIA", u"N"_s}}, "no inconsistency");
                      EXPECT_EQ(q.FieldByName(u"data_lancamento"_s)->DataType(), db::ftDateTime);
                  }});
-    c.push_back({"UPD_MovimentoExtrato", {u"update tavro_fin.temp_extrato_bancario"_s,
-                  u"   set historico = :historico"_s,
-                  u" where numero_documento = :old_numero_documento"_s,
-                  u"   and historico        = :old_historico"_s,
-                  u"   and data_lancamento  = :old_data_lancamento"_s,
-                  u"   and conta            = :old_conta"_s,
-                  u"   and banco            = :old_banco"_s},
+    c.push_back({"UPD_MovimentoExtrato", st::correctHistory(),
                  {S("historico", u"ESTORNO"_s), S("old_numero_documento", u"1"_s), S("old_historico", u"ESTORNO DIVERSO"_s),
                   D("old_data_lancamento", 2026, 3, 2), F("old_conta", 12345), F("old_banco", 1)},
                  Run::Exec,
@@ -528,7 +419,7 @@ std::vector<Case> cases() {
                      EXPECT_EQ(f.count(u"tavro_fin__temp_extrato_bancario"_s, u"historico = 'ESTORNO'"_s), 2);
                      EXPECT_EQ(f.count(u"tavro_fin__temp_extrato_bancario"_s, u"historico = 'ESTORNO' AND valor IN (11, 12)"_s), 2);
                  }});
-    c.push_back({"Q_Total", kTotal, {}, Run::Open,
+    c.push_back({"Q_Total", st::stagedTotals(), {}, Run::Open,
                  [](ErpFixture& f) {
                      stage(f, {{1, 1234, "5", 12345, "6", "2026-03-02", 5.5, "D", "A", "1"},
                                {1, 1234, "5", 12345, "6", "2026-03-02", 10, "D", "A", "2"},
@@ -540,11 +431,9 @@ std::vector<Case> cases() {
                      ASSERT_EQ(rows.size(), 1u);
                      expectRow(rows[0], {{"TOTAL_DEBITO", 15.5}, {"TOTAL_CREDITO", 100.25}, {"QTDE_LANCAMENTO", 4}});
                  }});
-    c.push_back({"Q_Total_SemLinhas", kTotal, {}, Run::Open, nullptr,
+    c.push_back({"Q_Total_SemLinhas", st::stagedTotals(), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
-    c.push_back({"ValidaExtratoImportado_LimpaInconsistencias", {u" BEGIN  "_s,
-                  u" DELETE FROM tavro_fin.temp_erro_extrato_bancario; "_s,
-                  u" COMMIT; END; "_s}, {}, Run::Exec,
+    c.push_back({"ValidaExtratoImportado_LimpaInconsistencias", st::clearInconsistencies(), {}, Run::Exec,
                  [](ErpFixture& f) {
                      inconsistency(f, "E1", "H", nullptr, "1", "2026-03-02");
                      f.connection().StartTransaction();
@@ -557,20 +446,7 @@ std::vector<Case> cases() {
                      EXPECT_EQ(errors(f), 0);
                      EXPECT_EQ(staged(f), 1) << "COMMIT inside the block commits the pending staging too";
                  }});
-    c.push_back({"CriaExtratoBancario", {u" begin "_s,
-                  u" insert into TAVRO_FIN.EXTRATO_BANCARIO "_s,
-                  u"   (ID_EXTRATO_BANCARIO,  "_s,
-                  u"    SEQUENCIAL_CONTA_CORRENTE, "_s,
-                  u"    DATA_MOVIMENTO,  "_s,
-                  u"    SITUACAO, "_s,
-                  u"    ORIGEM) "_s,
-                  u" values "_s,
-                  u"   (:ID_EXTRATO_BANCARIO, "_s,
-                  u"    :SEQUENCIAL_CONTA_CORRENTE, "_s,
-                  u"    TRUNC(:DATA_MOVIMENTO),  "_s,
-                  u"    'A', "_s,
-                  u"    'A' ); "_s,
-                  u" end; "_s},
+    c.push_back({"CriaExtratoBancario", st::createStatement(),
                  {F("ID_EXTRATO_BANCARIO", 6001), F("SEQUENCIAL_CONTA_CORRENTE", 102), D("DATA_MOVIMENTO", 2026, 3, 20)},
                  Run::Exec, nullptr,
                  [](ErpFixture& f, db::Query&) {
@@ -579,9 +455,7 @@ std::vector<Case> cases() {
                                        "AND origem = 'A' AND data_movimento = '2026-03-20 00:00:00' "
                                        "AND usuario_criacao = 'USUARIO_TESTE' AND data_criacao IS NOT NULL"_s), 1);
                  }});
-    c.push_back({"CriaExtratoBancario_ArquivoImportado", {u"UPDATE TAVRO_FIN.EXTRATO_BANCARIO "_s,
-                  u"   SET ARQUIVO_IMPORTADO  = :ARQUIVO_IMPORTADO"_s,
-                  u" WHERE ID_EXTRATO_BANCARIO = :ID_EXTRATO_BANCARIO"_s},
+    c.push_back({"CriaExtratoBancario_ArquivoImportado", st::storeImportedFile(),
                  {B("ARQUIVO_IMPORTADO", QByteArray("linha 1\r\n\0\xFF\xE9 fim", 16)), F("ID_EXTRATO_BANCARIO", 9003)},
                  Run::Exec, nullptr,
                  [](ErpFixture& f, db::Query&) {
@@ -589,28 +463,7 @@ std::vector<Case> cases() {
                                              "WHERE id_extrato_bancario = 9003"_s).toByteArray(),
                                QByteArray("linha 1\r\n\0\xFF\xE9 fim", 16));
                  }});
-    c.push_back({"GravaItemExtrato", {u" begin "_s,
-                  u" insert into TAVRO_FIN.EXTRATO_BANCARIO_ITEM "_s,
-                  u"   (ID_EXTRATO_BANCARIO_ITEM, "_s,
-                  u"    ID_EXTRATO_BANCARIO, "_s,
-                  u"    CODIGO_HISTORICO_BANCARIO, "_s,
-                  u"    DOCUMENTO, "_s,
-                  u"    VALOR, "_s,
-                  u"    CODIGO_ESPECIE_MOVIMENTO, "_s,
-                  u"    CODIGO_EMPENHO, "_s,
-                  u"    CODIGO_OBJETO_CUSTO,"_s,
-                  u"    ORIGEM  ) "_s,
-                  u" values "_s,
-                  u"   (TAVRO_FIN.SQ_EXTRATO_BANCARIO_ITEM.NEXTVAL, "_s,
-                  u"    :ID_EXTRATO_BANCARIO, "_s,
-                  u"    :CODIGO_HISTORICO_BANCARIO, "_s,
-                  u"    :DOCUMENTO, "_s,
-                  u"    round(:VALOR,2), "_s,
-                  u"    :CODIGO_ESPECIE_MOVIMENTO, "_s,
-                  u"    DECODE(:CODIGO_EMPENHO,0,NULL,:CODIGO_EMPENHO), "_s,
-                  u"    DECODE(:CODIGO_OBJETO_CUSTO,0,NULL,:CODIGO_OBJETO_CUSTO),"_s,
-                  u"    :ORIGEM ); "_s,
-                  u" end; "_s},
+    c.push_back({"GravaItemExtrato", st::insertStatementLine(),
                  {F("ID_EXTRATO_BANCARIO", 9003), F("CODIGO_HISTORICO_BANCARIO", 20), S("DOCUMENTO", u"000123"_s),
                   F("VALOR", 0.125), S("CODIGO_ESPECIE_MOVIMENTO", u"CRE"_s), F("CODIGO_EMPENHO", 0),
                   F("CODIGO_OBJETO_CUSTO", 7001), S("ORIGEM", u"A"_s)},

@@ -1,31 +1,39 @@
 // Every statement text of the session, shared routines, statement windows, window bases and
 // lookup dialogs, run as its window runs it against the ERP fixture; each check is the
-// answer an Oracle server gives for that text on the fixture's rows. The statement windows'
-// texts come from their own text functions, so a change there is run here as it stands.
+// answer an Oracle server gives for that text on the fixture's rows. The texts come from
+// their owners' text functions, so a change there is run here as it stands.
 #include "tests/db/statement_case.h"
 
 #include "db/database.h"
-#include "statement/extrato_bancario_detalhe_sql.h"
-#include "statement/extrato_bancario_sql.h"
+#include "finance/error_sql.h"
+#include "finance/extrato_bancario_detalhe_sql.h"
+#include "finance/extrato_bancario_relatorio_sql.h"
+#include "finance/extrato_bancario_sql.h"
+#include "finance/routines_sql.h"
+#include "finance/session_sql.h"
+#include "framework/grid_sql.h"
+#include "lookup/statement_wrapper.h"
 
 using namespace Qt::StringLiterals;
 
 namespace stmt {
 namespace {
 
-// ---- texts that several cases run ---------------------------------------------------------
+// ---- helpers ------------------------------------------------------------------------------
 
-const QStringList kEmpresaAtual{u"select TAVRO.PKG_TAVRO.Get_Empresa EMPRESA from dual"_s};
-const QStringList kSetEmpresa{u"BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;"_s};
+// A lookup's statement after a search: the dialog's filter under the WHERE marker.
+QStringList searched(const QString& callerStatement, const lookup::Filter& filter, const QString& orderField = {}) {
+    QStringList sql = lookup::wrapStatement(callerStatement, orderField);
+    lookup::replaceFilter(sql, filter.line);
+    return sql;
+}
 
-const QStringList kDireitos{
-    u"SELECT NVL(tavro.pkg_tavro.get_NO_INSERT,0) NO_INSERT, NVL(tavro.pkg_tavro.get_NO_UPDATE,0) NO_UPDATE, NVL(tavro.pkg_tavro.get_NO_DELETE,0) NO_DELETE from DUAL"_s};
+Bind searchValue(const lookup::Filter& filter) { return {lookup::kSearchParam, db::ftString, filter.value}; }
 
-// The caller's statement as the grid lookup dialog wraps it before any search or sort.
-QStringList lookup(const QString& callerStatement, const QStringList& where = {}, const QStringList& order = {}) {
-    QStringList s{u"SELECT * FROM ("_s, callerStatement, u")"_s, u"/* Clausula WHERE */"_s};
-    s << where << u"/* Clausula ORDER BY */"_s << order;
-    return s;
+// A list's statement after a click on a column title.
+QStringList sortedBy(QStringList sql, const QString& field, const QString& direction = {}) {
+    fw::setOrderByMarker(sql, field, direction);
+    return sql;
 }
 
 std::vector<double> column(db::Query& q, const char* name) {
@@ -43,42 +51,11 @@ void sessionRows(ErpFixture& f) {
 }
 
 void setEmpresa(ErpFixture& f, double empresa) {
-    db::Params p(f.connection().ParamNames(kSetEmpresa.join(u'\n')));
+    const QString text = finance::setCompanySql().join(u'\n');
+    db::Params p(f.connection().ParamNames(text));
     p.ParamByName(u"empresa"_s).AsFloat(empresa);
-    f.connection().Execute(kSetEmpresa.join(u'\n'), p);
+    f.connection().Execute(text, p);
 }
-
-// The lines of one statement for its conference listing; run for a statement and for none.
-const QStringList kExtratoLista{
-    u"select /*prg #6420*/ ext.*"_s,
-    u"  from("_s,
-    u"        select i.id_extrato_bancario_item,"_s,
-    u"               i.id_extrato_bancario,"_s,
-    u"               i.codigo_historico_bancario,"_s,
-    u"               h.descricao descricao_hist_bancario,"_s,
-    u"               i.documento,"_s,
-    u"               i.valor,"_s,
-    u"               i.id_movimento_gerado,"_s,
-    u"               i.codigo_especie_movimento,"_s,
-    u"               i.codigo_objeto_custo,"_s,
-    u"               o.descricao descricao_objetocusto,"_s,
-    u"               i.codigo_empenho,"_s,
-    u"               e.descricao descricao_empenho,"_s,
-    u"               em.compensacao"_s,
-    u"          from tavro_ger.empenho               e,"_s,
-    u"               tavro_ger.objeto_custo          o, "_s,
-    u"               tavro_fin.historico_bancario    h,"_s,
-    u"               tavro_fin.especie_movimento     em,"_s,
-    u"               tavro_fin.extrato_bancario_item i"_s,
-    u"         where e.codigo_empenho(+)            = i.codigo_empenho"_s,
-    u"           and o.codigo_objeto_custo(+)       = i.codigo_objeto_custo"_s,
-    u"           and h.codigo_historico_bancario(+) = i.codigo_historico_bancario"_s,
-    u"           and em.codigo_especie_movimento    = i.codigo_especie_movimento"_s,
-    u"           and i.id_extrato_bancario          = :id_extrato_bancario"_s,
-    u"        order by i.id_extrato_bancario,"_s,
-    u"                 i.id_extrato_bancario_item"_s,
-    u"      ) ext"_s,
-};
 
 // ---- the cases ------------------------------------------------------------------------------
 
@@ -87,7 +64,7 @@ std::vector<Case> cases() {
 
     // Session parameters left by the host (entry point DBSync).
     c.push_back({"ParametrosSessao_Select",
-                 {u"select * from tavro.tavro_session where name like '*BDE*%' order by n_value"_s}, {}, Run::Open, sessionRows,
+                 finance::sessionParametersSql(), {}, Run::Open, sessionRows,
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
                      ASSERT_EQ(rows.size(), 3u) << "asterisks are literal and LIKE is case-sensitive";
@@ -97,7 +74,7 @@ std::vector<Case> cases() {
                      EXPECT_EQ(txt(rows[1].at(u"C_VALUE"_s)), u"3"_s);
                  }});
     c.push_back({"ParametrosSessao_Delete",
-                 {u"delete tavro.tavro_session where name like '*BDE*%'"_s}, {}, Run::Exec, sessionRows,
+                 finance::sessionParametersDeleteSql(), {}, Run::Exec, sessionRows,
                  [](ErpFixture& f, db::Query& q) {
                      EXPECT_EQ(q.RowsAffected(), 3);
                      EXPECT_EQ(f.count(u"tavro__tavro_session"_s), 3);
@@ -105,7 +82,7 @@ std::vector<Case> cases() {
                  }});
 
     // Shared routines.
-    c.push_back({"DataHoraServidor", {u"SELECT SYSDATE \"Data\" FROM DUAL"_s}, {}, Run::Open, nullptr,
+    c.push_back({"DataHoraServidor", finance::serverTimeSql(), {}, Run::Open, nullptr,
                  [](ErpFixture& f, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.Fields(0)->FieldName(), u"Data"_s);
@@ -117,24 +94,24 @@ std::vector<Case> cases() {
                      EXPECT_NEAR(double(QDateTime::currentDateTime().secsTo(q.FieldByName(u"Data"_s)->AsDateTime())),
                                  4 * 3600.0, 5.0);
                  }});
-    c.push_back({"SetEmpresa", kSetEmpresa, {F("empresa", 125)}, Run::Exec, nullptr,
+    c.push_back({"SetEmpresa", finance::setCompanySql(), {F("empresa", 125)}, Run::Exec, nullptr,
                  [](ErpFixture&, db::Query&) {
-                     const auto rows = select(kEmpresaAtual);
+                     const auto rows = select(finance::currentCompanySql());
                      ASSERT_EQ(rows.size(), 1u);
                      expectRow(rows[0], {{"EMPRESA", 125}});
                  }});
-    c.push_back({"SetNlsParameters", {u"BEGIN TAVRO.SET_NLS_PARAMETERS; END;"_s}, {}, Run::Exec, nullptr, nullptr});
-    c.push_back({"EmpresaAtual", kEmpresaAtual, {}, Run::Open, [](ErpFixture& f) { setEmpresa(f, 2); },
+    c.push_back({"SetNlsParameters", finance::setNlsParametersSql(), {}, Run::Exec, nullptr, nullptr});
+    c.push_back({"EmpresaAtual", finance::currentCompanySql(), {}, Run::Open, [](ErpFixture& f) { setEmpresa(f, 2); },
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.FieldByName(u"EMPRESA"_s)->AsInteger(), 2);
                  }});
-    c.push_back({"UsuarioBanco", {u"select user \"USER\" from dual"_s}, {}, Run::Open, nullptr,
+    c.push_back({"UsuarioBanco", finance::databaseUserSql(), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.FieldByName(u"USER"_s)->AsString(), u"USUARIO_TESTE"_s);
                  }});
-    c.push_back({"NomeRazaoEmpresa", {u"select RAZAO_SOCIAL NOME from TAVRO_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"_s}, {F("empresa", 1)}, Run::Open, nullptr,
+    c.push_back({"NomeRazaoEmpresa", finance::companyNameSql(), {F("empresa", 1)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.FieldByName(u"NOME"_s)->AsString(), u"Alfa Comercial Ltda"_s);
@@ -144,7 +121,7 @@ std::vector<Case> cases() {
                      EXPECT_TRUE(q.IsEmpty());
                  }});
     c.push_back({"LogotipoEmpresa",
-                 {u"SELECT LOGOTIPO FROM TAVRO_FIS.EMPRESA"_s, u" WHERE CODIGO_EMPRESA = TAVRO.PKG_TAVRO.GET_EMPRESA"_s},
+                 finance::companyLogoSql(),
                  {}, Run::Open, [](ErpFixture& f) { setEmpresa(f, 1); },
                  [](ErpFixture& f, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
@@ -157,7 +134,7 @@ std::vector<Case> cases() {
                      EXPECT_TRUE(q.FieldByName(u"LOGOTIPO"_s)->IsNull());
                  }});
     c.push_back({"ProximoSequencial",
-                 {u"SELECT TAVRO_FIN.SQ_EXTRATO_BANCARIO.NEXTVAL SEQUENCIAL FROM DUAL"_s}, {}, Run::Open, nullptr,
+                 finance::nextValueSql(u"TAVRO_FIN.SQ_EXTRATO_BANCARIO"_s), {}, Run::Open, nullptr,
                  [](ErpFixture& f, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      const double first = q.FieldByName(u"SEQUENCIAL"_s)->AsFloat();
@@ -176,28 +153,28 @@ std::vector<Case> cases() {
                          << "a rolled back next value is never handed out again";
                  }});
     c.push_back({"ProximoSequencial_Item",
-                 {u"SELECT TAVRO_FIN.SQ_EXTRATO_BANCARIO_ITEM.NEXTVAL SEQUENCIAL FROM DUAL"_s}, {}, Run::Open, nullptr,
+                 finance::nextValueSql(u"TAVRO_FIN.SQ_EXTRATO_BANCARIO_ITEM"_s), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_GT(q.FieldByName(u"SEQUENCIAL"_s)->AsFloat(), 0);
                  }});
     c.push_back({"ProximoSequencial_Inexistente",
-                 {u"SELECT TAVRO_FIN.SQ_NAO_EXISTE.NEXTVAL SEQUENCIAL FROM DUAL"_s}, {}, Run::Open, nullptr, nullptr,
+                 finance::nextValueSql(u"TAVRO_FIN.SQ_NAO_EXISTE"_s), {}, Run::Open, nullptr, nullptr,
                  fx::kUsuario, "sequence TAVRO_FIN.SQ_NAO_EXISTE does not exist"});
     c.push_back({"BuscaCampo_ContaPorNumero",
-                 {u"SELECT SEQUENCIAL_CONTA_CORRENTE FROM TAVRO_FIN.CONTA_CORRENTE WHERE NUMERO_CONTA = :1"_s,
-                  u"AND (codigo_empresa = '1')"_s},
+                 finance::fieldLookupSql(u"TAVRO_FIN.CONTA_CORRENTE"_s, u"SEQUENCIAL_CONTA_CORRENTE"_s, u"NUMERO_CONTA"_s,
+                                         u"codigo_empresa = '1'"_s),
                  {S("1", u"98765"_s)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "SEQUENCIAL_CONTA_CORRENTE"), Nums{102}); }});
     c.push_back({"BuscaCampo_DescricaoHistorico",
-                 {u"SELECT DESCRICAO FROM TAVRO_FIN.HISTORICO_BANCARIO WHERE CODIGO_HISTORICO_BANCARIO = :1"_s},
+                 finance::fieldLookupSql(u"TAVRO_FIN.HISTORICO_BANCARIO"_s, u"DESCRICAO"_s, u"CODIGO_HISTORICO_BANCARIO"_s),
                  {S("1", u"20"_s)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.Fields(0)->AsString(), u"Depósito"_s);
                  }});
     c.push_back({"BuscaCampo_PermiteMovimento",
-                 {u"SELECT permite_movimento_bancario FROM tavro_ger.empenho WHERE codigo_empenho = :1"_s},
+                 finance::fieldLookupSql(u"tavro_ger.empenho"_s, u"permite_movimento_bancario"_s, u"codigo_empenho"_s),
                  {S("1", u"5002"_s)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
@@ -209,33 +186,33 @@ std::vector<Case> cases() {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_TRUE(q.Fields(0)->IsNull());
                  }});
-    c.push_back({"ValorConfig", {u"SELECT plano_contas_unificado FROM TAVRO.CONFIG_TAVRO"_s}, {}, Run::Open, nullptr,
+    c.push_back({"ValorConfig", finance::configValueSql(u"plano_contas_unificado"_s), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_EQ(q.Fields(0)->AsInteger(), 1);
                  }});
     c.push_back({"InsereClausulaIn_Numero",
-                 {u"INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , "_s, u"NUMERO ) "_s, u"VALUES ( :CHAVE , :DADOS )"_s},
+                 finance::clauseInInsertSql(finance::ClauseInColumn::Number),
                  {I("CHAVE", 3), S("DADOS", u"42"_s)}, Run::Exec, nullptr,
                  [](ErpFixture& f, db::Query&) {
                      EXPECT_EQ(f.count(u"tavro__clausula_in"_s, u"chave = 3 AND numero = 42 AND data IS NULL"_s), 1);
                  }});
     // The date travels as text in the session's date format (dd/mm/yyyy).
     c.push_back({"InsereClausulaIn_Data",
-                 {u"INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , "_s, u"DATA )"_s, u"VALUES ( :CHAVE , :DADOS )"_s},
+                 finance::clauseInInsertSql(finance::ClauseInColumn::Date),
                  {I("CHAVE", 4), S("DADOS", u"05/12/2026"_s)}, Run::Exec, nullptr,
                  [](ErpFixture& f, db::Query&) {
                      EXPECT_EQ(f.sqliteValue(u"SELECT data FROM tavro__clausula_in WHERE chave = 4"_s).toString(),
                                u"2026-12-05 00:00:00"_s);
                  }});
     c.push_back({"InsereClausulaIn_Caracter",
-                 {u"INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , "_s, u"CARACTER ) "_s, u"VALUES ( :CHAVE , :DADOS )"_s},
+                 finance::clauseInInsertSql(finance::ClauseInColumn::Text),
                  {I("CHAVE", 7), S("DADOS", u"05/12/2026"_s)}, Run::Exec, nullptr,
                  [](ErpFixture& f, db::Query&) {
                      EXPECT_EQ(f.sqliteValue(u"SELECT caracter FROM tavro__clausula_in WHERE chave = 7"_s).toString(),
                                u"05/12/2026"_s);
                  }});
-    c.push_back({"ExcluiClausulaIn", {u"DELETE TAVRO.CLAUSULA_IN WHERE CHAVE = :Chave"_s}, {I("Chave", 7)}, Run::Exec,
+    c.push_back({"ExcluiClausulaIn", finance::clauseInDeleteSql(), {I("Chave", 7)}, Run::Exec,
                  [](ErpFixture& f) {
                      f.sqlite(u"INSERT INTO tavro__clausula_in (chave, caracter) VALUES (7, 'a'), (7, 'b'), (8, 'c')"_s);
                  },
@@ -245,14 +222,14 @@ std::vector<Case> cases() {
                  }});
 
     // Error window.
-    c.push_back({"F_Erro_MensagemErro", {u"select tavro.pkg_erro.mensagem_erro(:1) mensagem from dual"_s}, {S("1", u"ORA-00001: unique constraint violated"_s)},
+    c.push_back({"F_Erro_MensagemErro", finance::errorMessageSql(), {S("1", u"ORA-00001: unique constraint violated"_s)},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      ASSERT_EQ(q.RecordCount(), 1);
                      EXPECT_TRUE(q.FieldByName(u"mensagem"_s)->AsString().contains(u"ORA-00001: unique constraint violated"_s));
                  }});
     c.push_back({"F_Erro_GravaInconsistencia",
-                 {u"BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"_s}, {}, Run::Exec,
+                 finance::recordInconsistenciesSql(), {}, Run::Exec,
                  [](ErpFixture& f) {
                      f.sqlite(u"SELECT tavro_fis__pkg_inconsistencia_contabil__adiciona_inconsistencia("
                               "1, '2026-03-02 00:00:00', 'K1', 'ESP', 'DOC1', 'CTB_ONLINE: conta sem saldo')"_s);
@@ -261,7 +238,7 @@ std::vector<Case> cases() {
                      EXPECT_EQ(f.count(u"tavro_fis__inconsistencia_contabilizacao"_s, u"documento = 'DOC1'"_s), 1);
                  }});
     c.push_back({"F_Erro_ZeraInconsistencia",
-                 {u"BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE TAVRO_FIS.INCONSISTENCIA_CONTABILIZACAO;END;"_s},
+                 finance::resetInconsistenciesSql(),
                  {}, Run::Exec,
                  [](ErpFixture& f) {
                      f.sqlite(u"SELECT tavro_fis__pkg_inconsistencia_contabil__adiciona_inconsistencia("
@@ -271,16 +248,11 @@ std::vector<Case> cases() {
                  [](ErpFixture& f, db::Query&) {
                      EXPECT_EQ(f.count(u"tavro_fis__inconsistencia_contabilizacao"_s), 0);
                      db::Query grava;
-                     grava.SQL() = QStringList{u"BEGIN  TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;"_s};
+                     grava.SQL() = finance::recordInconsistenciesSql();
                      grava.ExecSQL();
                      EXPECT_EQ(f.count(u"tavro_fis__inconsistencia_contabilizacao"_s), 0) << "the package forgot them";
                  }});
-    c.push_back({"Q_Inconsistencia", {u"select i.*,"_s,
-                  u" substr(i.descricao_erro, 1, 250) descricao"_s,
-                  u" from tavro_fis.inconsistencia_contabilizacao i"_s,
-                  u"order by i.data,"_s,
-                  u" i.especie"_s,
-                  u" "_s}, {}, Run::Open,
+    c.push_back({"Q_Inconsistencia", finance::accountingInconsistenciesSql(), {}, Run::Open,
                  [](ErpFixture& f) {
                      f.sqlite(u"INSERT INTO tavro_fis__inconsistencia_contabilizacao (codigo_empresa, data, chave, especie, "
                               "documento, descricao_erro) VALUES "
@@ -401,8 +373,7 @@ std::vector<Case> cases() {
                  {D("DATA_INICIAL", 2026, 3, 4), D("DATA_FINAL", 2026, 3, 2), F("SEQUENCIAL_CONTA_CORRENTE", 100)},
                  Run::Open, nullptr, [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
     c.push_back({"MainTable_CliqueTitulo",
-                 statement::listaExtratosSql() + QStringList{u"/* Clausula WHERE */"_s, u"/* Clausula ORDER BY */"_s,
-                                                             u"ORDER BY \"DESCRICAO_SITUACAO\""_s},
+                 sortedBy(statement::listaExtratosSql(), u"DESCRICAO_SITUACAO"_s),
                  {D("DATA_INICIAL", 2026, 2, 1), D("DATA_FINAL", 2026, 3, 31), F("SEQUENCIAL_CONTA_CORRENTE", 100)},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
@@ -412,8 +383,7 @@ std::vector<Case> cases() {
                      EXPECT_EQ(order, (QStringList{u"Aberto"_s, u"Aberto"_s, u"Conciliado"_s, u"Divergente"_s}));
                  }});
     c.push_back({"MainTable_CliqueTituloCxGrid",
-                 statement::listaExtratosSql() + QStringList{u"/* Clausula WHERE */"_s, u"/* Clausula ORDER BY */"_s,
-                                          u"ORDER BY \"VALOR_CREDITO\" DESC"_s},
+                 sortedBy(statement::listaExtratosSql(), u"VALOR_CREDITO"_s, u"DESC"_s),
                  {D("DATA_INICIAL", 2026, 3, 1), D("DATA_FINAL", 2026, 3, 31), F("SEQUENCIAL_CONTA_CORRENTE", 100)},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "ID_EXTRATO_BANCARIO"), (Nums{9001, 9002, 9003})); }});
@@ -441,7 +411,7 @@ std::vector<Case> cases() {
                      EXPECT_TRUE(q.IsEmpty());
                      EXPECT_NE(q.FindField(u"VALOR_CREDITO"_s), nullptr);
                  }});
-    c.push_back({"Q_ExtratoBancario_Lista", kExtratoLista, {F("id_extrato_bancario", 9001)}, Run::Open, nullptr,
+    c.push_back({"Q_ExtratoBancario_Lista", statement::linhasExtratoSql(), {F("id_extrato_bancario", 9001)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
                      ASSERT_EQ(rows.size(), 3u) << "a line without a movement kind is not listed";
@@ -455,7 +425,7 @@ std::vector<Case> cases() {
                                          {"descricao_objetocusto", u"CENTRO ADMINISTRATIVO"_s},
                                          {"codigo_especie_movimento", u"DEB"_s}});
                  }});
-    c.push_back({"Q_ExtratoBancario_Lista_SemExtrato", kExtratoLista, {F("id_extrato_bancario", 0)}, Run::Open, nullptr,
+    c.push_back({"Q_ExtratoBancario_Lista_SemExtrato", statement::linhasExtratoSql(), {F("id_extrato_bancario", 0)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
     c.push_back({"Edit_ContaExit_ContaDuplicada", statement::quantidadeContasSql(),
                  {S("CONTA", u"12345"_s), F("CODIGO_EMPRESA", 1)}, Run::Open, nullptr,
@@ -470,7 +440,7 @@ std::vector<Case> cases() {
                      q.Open();
                      EXPECT_EQ(column(q, "QTDE"), (Nums{0}));
                  }});
-    c.push_back({"b_ContaClick", lookup(statement::pesquisaContaSql() + u"1"_s), {}, Run::Open, nullptr,
+    c.push_back({"b_ContaClick", lookup::wrapStatement(statement::pesquisaContaSql() + u"1"_s), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      EXPECT_EQ(fieldNames(q), (QStringList{u"Número Conta"_s, u"Nome"_s, u"Agência"_s, u"ID"_s}));
                      std::vector<double> ids;
@@ -480,8 +450,7 @@ std::vector<Case> cases() {
                      EXPECT_EQ(ids, (Nums{100, 102, 103, 105})) << "active accounts of company 1";
                  }});
     c.push_back({"b_ContaClick_ContaDuplicada",
-                 lookup(statement::pesquisaContaSql() + u"1"_s + statement::pesquisaContaNumeroSql(), {},
-                        {u"ORDER BY \"ID\""_s}),
+                 lookup::wrapStatement(statement::pesquisaContaSql() + u"1"_s + statement::pesquisaContaNumeroSql(), u"ID"_s),
                  {S("CONTA", u"12345"_s)},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "ID"), (Nums{100, 103})); }});
@@ -495,8 +464,7 @@ std::vector<Case> cases() {
                  [](ErpFixture& f, db::Query&) {
                      EXPECT_TRUE(f.connection().InTransaction());
                      db::Query after;
-                     after.SQL() = QStringList{u"INSERT INTO TAVRO.CLAUSULA_IN ( CHAVE , "_s, u"CARACTER ) "_s,
-                                               u"VALUES ( :CHAVE , :DADOS )"_s};
+                     after.SQL() = finance::clauseInInsertSql(finance::ClauseInColumn::Text);
                      after.ParamByName(u"CHAVE"_s).AsInteger(91);
                      after.ParamByName(u"DADOS"_s).AsString(u"depois"_s);
                      after.ExecSQL();
@@ -606,12 +574,12 @@ std::vector<Case> cases() {
                  Run::Open, nullptr, [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
 
     // Lookups of the detail editor, as the grid lookup dialog runs them.
-    c.push_back({"Pesquisa_Historico", lookup(statement::pesquisaHistoricoSql(), {}, {u"ORDER BY \"Código\""_s}), {}, Run::Open, nullptr,
+    c.push_back({"Pesquisa_Historico", lookup::wrapStatement(statement::pesquisaHistoricoSql(), u"Código"_s), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      EXPECT_EQ(fieldNames(q), (QStringList{u"Código"_s, u"Descrição"_s}));
                      EXPECT_EQ(column(q, "Código"), (Nums{10, 11, 20, 21, 30}));
                  }});
-    c.push_back({"Pesquisa_Especie", lookup(statement::pesquisaEspecieSql(), {}, {u"ORDER BY \"D/C\""_s}), {}, Run::Open, nullptr,
+    c.push_back({"Pesquisa_Especie", lookup::wrapStatement(statement::pesquisaEspecieSql(), u"D/C"_s), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      EXPECT_EQ(fieldNames(q), (QStringList{u"Código"_s, u"D/C"_s}));
                      QStringList kinds;
@@ -619,29 +587,29 @@ std::vector<Case> cases() {
                          kinds << txt(r.at(u"D/C"_s));
                      EXPECT_EQ(kinds, (QStringList{u"C"_s, u"C"_s, u"D"_s, u"D"_s}));
                  }});
-    c.push_back({"Pesquisa_Empenho", lookup(statement::pesquisaEmpenhoSql(), {}, {u"ORDER BY \"Código\""_s}), {}, Run::Open, nullptr,
+    c.push_back({"Pesquisa_Empenho", lookup::wrapStatement(statement::pesquisaEmpenhoSql(), u"Código"_s), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "Código"), (Nums{5001, 5002, 5005, 5006, 5012})); }});
     c.push_back({"Pesquisa_Empenho_Unificado",
-                 lookup(statement::pesquisaEmpenhoSql() + statement::pesquisaEmpenhoContaSql(1), {}, {u"ORDER BY \"Código\""_s}), {},
+                 lookup::wrapStatement(statement::pesquisaEmpenhoSql() + statement::pesquisaEmpenhoContaSql(1), u"Código"_s), {},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      EXPECT_EQ(fieldNames(q), (QStringList{u"Código"_s, u"Descrição"_s}));
                      EXPECT_EQ(column(q, "Código"), (Nums{5001, 5002, 5006})) << "leaf accounts of company 1";
                  }});
     c.push_back({"Pesquisa_Empenho_Unificado_Filial",
-                 lookup(statement::pesquisaEmpenhoSql() + statement::pesquisaEmpenhoContaSql(2), {}, {u"ORDER BY \"Código\""_s}), {},
+                 lookup::wrapStatement(statement::pesquisaEmpenhoSql() + statement::pesquisaEmpenhoContaSql(2), u"Código"_s), {},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "Código"), (Nums{5001, 5002, 5006})); }});
-    c.push_back({"Pesquisa_ObjetoCusto_SemEmpenho", lookup(statement::pesquisaObjetoCustoSql(), {}, {u"ORDER BY \"Código\""_s}), {},
+    c.push_back({"Pesquisa_ObjetoCusto_SemEmpenho", lookup::wrapStatement(statement::pesquisaObjetoCustoSql(), u"Código"_s), {},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "Código"), (Nums{7001, 7002, 7004})); }});
     c.push_back({"Pesquisa_ObjetoCusto_Unificado",
-                 lookup(statement::pesquisaObjetoCustoUnificadoSql() + statement::pesquisaObjetoCustoContaSql(801, 5001), {}, {u"ORDER BY \"Código\""_s}), {},
+                 lookup::wrapStatement(statement::pesquisaObjetoCustoUnificadoSql() + statement::pesquisaObjetoCustoContaSql(801, 5001), u"Código"_s), {},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "Código"), (Nums{7001, 7002})); }});
-    c.push_back({"Pesquisa_ObjetoCusto_Empenho", lookup(statement::pesquisaObjetoCustoEmpenhoSql(5001)), {}, Run::Open, nullptr,
+    c.push_back({"Pesquisa_ObjetoCusto_Empenho", lookup::wrapStatement(statement::pesquisaObjetoCustoEmpenhoSql(5001)), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "Código"), (Nums{7001})); }});
-    c.push_back({"Pesquisa_Cliente", lookup(statement::pesquisaClienteSql(), {}, {u"ORDER BY \"Razão Social\""_s}), {}, Run::Open, nullptr,
+    c.push_back({"Pesquisa_Cliente", lookup::wrapStatement(statement::pesquisaClienteSql(), u"Razão Social"_s), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      EXPECT_EQ(fieldNames(q), (QStringList{u"Razão Social"_s, u"Código"_s}));
                      EXPECT_EQ(column(q, "Código"), (Nums{301, 300}));
@@ -744,13 +712,13 @@ std::vector<Case> cases() {
                      for (int i = 0; i < q.FieldCount(); ++i)
                          EXPECT_EQ(q.Fields(i)->DataType(), db::ftString) << q.Fields(i)->FieldName().toStdString();
                  }});
-    c.push_back({"DireitosUsuario", kDireitos, {}, Run::Open, nullptr,
+    c.push_back({"DireitosUsuario", fw::userRightsSql(), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
                      ASSERT_EQ(rows.size(), 1u);
                      expectRow(rows[0], {{"NO_INSERT", 0}, {"NO_UPDATE", 0}, {"NO_DELETE", 0}});
                  }});
-    c.push_back({"DireitosUsuario_Restrito", kDireitos, {}, Run::Open, nullptr,
+    c.push_back({"DireitosUsuario_Restrito", fw::userRightsSql(), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      const auto rows = rowsOf(q);
                      ASSERT_EQ(rows.size(), 1u);
@@ -759,12 +727,13 @@ std::vector<Case> cases() {
                  fx::kUsuarioRestrito});
 
     // Lookup dialogs: a search binds its text; sorting names an output column.
-    c.push_back({"PesquisaGlobal5_Localiza",
-                 lookup(statement::pesquisaHistoricoSql(), {u"WHERE UPPER(\"Descrição\") LIKE :valor"_s}, {u"ORDER BY \"Código\""_s}),
-                 {S("valor", u"%BANCÁRIAS%"_s)}, Run::Open, nullptr,
+    const lookup::Filter bancarias =
+        lookup::searchFilter(u"Descrição"_s, lookup::CaseMode::Upper, lookup::kContains, u"bancárias"_s);
+    c.push_back({"PesquisaGlobal5_Localiza", searched(statement::pesquisaHistoricoSql(), bancarias, u"Código"_s),
+                 {searchValue(bancarias)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "Código"), (Nums{10})) << "UPPER knows accents"; }});
-    c.push_back({"PesquisaGlobal5_Aspas",
-                 lookup(statement::pesquisaClienteSql(), {u"WHERE \"Razão Social\" = :valor"_s}), {S("valor", u"D'AGUA"_s)},
+    const lookup::Filter aspas = lookup::searchFilter(u"Razão Social"_s, lookup::CaseMode::Identical, u"="_s, u"D'AGUA"_s);
+    c.push_back({"PesquisaGlobal5_Aspas", searched(statement::pesquisaClienteSql(), aspas), {searchValue(aspas)},
                  Run::Open, nullptr, [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
     c.push_back({"PesquisaGlobal5Report_Ativos",
                  {u"SELECT T.*  FROM ("_s,

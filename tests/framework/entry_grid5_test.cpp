@@ -77,8 +77,8 @@ TEST(EntryGrid5, ButtonsAndMenuFollowRightsAndRows) {
         EXPECT_EQ(w.Altera1->isEnabled(), c.altera);
         EXPECT_EQ(w.Exclui1->isEnabled(), c.exclui);
         EXPECT_EQ(w.Imprime1->isEnabled(), c.imprime);
-        EXPECT_FALSE(w.B_Filtro->isEnabled());
-        EXPECT_FALSE(w.Filtro1->isEnabled());
+        EXPECT_TRUE(w.B_Filtro->isEnabled()); // also on an empty list: a filter may be removed
+        EXPECT_TRUE(w.Filtro1->isEnabled());
     }
 }
 

@@ -9,11 +9,13 @@
 
 namespace fwtest {
 
-// Shows a window and waits until it is the active one, so shortcuts and focus work.
+// Shows a window and waits until it is the active one, so shortcuts and focus work. The
+// platform window may report active before the application has taken it as its active
+// window: wait for both.
 inline bool showActive(QWidget& window) {
     window.show();
     window.activateWindow();
-    return QTest::qWaitForWindowActive(&window);
+    return QTest::qWaitForWindowActive(&window) && QTest::qWaitFor([&] { return window.isActiveWindow(); });
 }
 
 // Collects the problems a scripted interaction reports instead of failing the test.

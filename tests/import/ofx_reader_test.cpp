@@ -31,7 +31,7 @@ TEST(OfxReader, ReadsTheStatementAndItsTransactionsInFileOrder)
         SCOPED_TRACE(xml ? "xml" : "sgml");
         s.xml = xml;
         TQZOFXReader r;
-        ASSERT_TRUE(r.ProcessBytes(build(s), QString(), 0));
+        ASSERT_TRUE(r.processBytes(build(s), QString(), 0));
         EXPECT_EQ(r.BankID, 748);
         EXPECT_EQ(r.AccountID, "123456-7");
         EXPECT_EQ(r.AccountType, "CHECKING");
@@ -59,10 +59,10 @@ TEST(OfxReader, LedgerTagGivesTheFinalBalanceAndTheOpeningOneIsComputedExactly)
                                    "<STMTTRN>", "<TRNTYPE>CREDIT", "<DTPOSTED>20261201",
                                    "<TRNAMT>0,2", "<FITID>2", "<MEMO>Y"});
     TQZOFXReader r;
-    EXPECT_THROW(r.ProcessBytes(file, QString(), 0), import::FieldError); // two separators
+    EXPECT_THROW(r.processBytes(file, QString(), 0), import::FieldError); // two separators
     QByteArray fixed = file;
     fixed.replace("1.000,30", "1000.30");
-    ASSERT_TRUE(r.ProcessBytes(fixed, QString(), 0));
+    ASSERT_TRUE(r.processBytes(fixed, QString(), 0));
     EXPECT_EQ(r.FinalBalance, 1000.30);
     EXPECT_EQ(r.InitialBalance, 1000.0);
 }
@@ -79,7 +79,7 @@ TEST(OfxReader, FitIdHyphensAreBlankedOnlyInTheClosedForm)
     for (const auto &[line, id] : cases) {
         SCOPED_TRACE(line);
         TQZOFXReader r;
-        ASSERT_TRUE(r.ProcessBytes(lines({"<OFX>", "<STMTTRN>", "<TRNTYPE>DEBIT", "<DTPOSTED>20261201",
+        ASSERT_TRUE(r.processBytes(lines({"<OFX>", "<STMTTRN>", "<TRNTYPE>DEBIT", "<DTPOSTED>20261201",
                                           "<TRNAMT>-1", line, "<MEMO>M"}),
                                    QString(), 0));
         ASSERT_EQ(r.Count(), 1);
@@ -95,7 +95,7 @@ TEST(OfxReader, DocumentIsCheckNumReplacedByRefNum)
                       {"DEBIT", "20261201", "-5", "3", "", "REF8", "FULANO", "M3"},
                       {"DEBIT", "20261201", "-5", "4", "", "", "", "M4"}};
     TQZOFXReader r;
-    ASSERT_TRUE(r.ProcessBytes(build(s), QString(), 0));
+    ASSERT_TRUE(r.processBytes(build(s), QString(), 0));
     ASSERT_EQ(r.Count(), 4);
     EXPECT_EQ(r.Get(0).Document, "000123");
     EXPECT_EQ(r.Get(1).Document, "REF9");
@@ -136,7 +136,7 @@ TEST(OfxReader, ElementsOutOfPlaceAreLost)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TQZOFXReader r;
-        ASSERT_TRUE(r.ProcessBytes(c.file, QString(), 0));
+        ASSERT_TRUE(r.processBytes(c.file, QString(), 0));
         ASSERT_EQ(r.Count(), 1);
         EXPECT_EQ(r.Get(0).MovType, c.type);
         EXPECT_EQ(r.Get(0).ID, c.id);
@@ -163,7 +163,7 @@ TEST(OfxReader, AccountMaskReshapesTheAccount)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.line);
         TQZOFXReader r;
-        ASSERT_TRUE(r.ProcessBytes(lines({"<OFX>", c.line}), QString::fromLatin1(c.mask), 0));
+        ASSERT_TRUE(r.processBytes(lines({"<OFX>", c.line}), QString::fromLatin1(c.mask), 0));
         EXPECT_EQ(r.AccountID, c.account);
     }
 }
@@ -181,7 +181,7 @@ TEST(OfxReader, MemoEndPositionCutsAnUnclosedMemoLine)
     for (const auto &[memo, end, desc] : cases) {
         SCOPED_TRACE(memo);
         TQZOFXReader r;
-        ASSERT_TRUE(r.ProcessBytes(lines({"<OFX>", "<STMTTRN>", "<TRNTYPE>DEBIT", "<DTPOSTED>20261201",
+        ASSERT_TRUE(r.processBytes(lines({"<OFX>", "<STMTTRN>", "<TRNTYPE>DEBIT", "<DTPOSTED>20261201",
                                           "<TRNAMT>-1", "<FITID>1", memo}),
                                    QString(), end));
         ASSERT_EQ(r.Count(), 1);
@@ -204,7 +204,7 @@ TEST(OfxReader, OrderFreeParseForBanks21And707)
         QByteArray f = file;
         f.replace("<BANKID>707", QByteArray("<BANKID>") + bank);
         TQZOFXReader r;
-        ASSERT_TRUE(r.ProcessBytes(f, QString(), 0));
+        ASSERT_TRUE(r.processBytes(f, QString(), 0));
         EXPECT_EQ(r.FormatLing, "UTF-8");
         ASSERT_EQ(r.Count(), 1);
         const import::TOFXItem &t = r.Get(0);
@@ -220,7 +220,7 @@ TEST(OfxReader, OrderFreeParseForBanks21And707)
     QByteArray other = file;
     other.replace("<BANKID>707", "<BANKID>341");
     TQZOFXReader r;
-    ASSERT_TRUE(r.ProcessBytes(other, QString(), 0));
+    ASSERT_TRUE(r.processBytes(other, QString(), 0));
     ASSERT_EQ(r.Count(), 1);
     EXPECT_EQ(r.Get(0).Desc, "");
     EXPECT_DOUBLE_EQ(r.FinalBalance, 0);
@@ -231,7 +231,7 @@ TEST(OfxReader, OrderFreeParseEndsAfterEightLines)
     const QByteArray file = lines({"<OFX>", "<BANKID>21", "<STMTTRN>", "1", "2", "3", "4", "5", "6",
                                    "7", "8", "<STMTTRN>", "<TRNAMT>5", "</STMTTRN>"});
     TQZOFXReader r;
-    ASSERT_TRUE(r.ProcessBytes(file, QString(), 0));
+    ASSERT_TRUE(r.processBytes(file, QString(), 0));
     ASSERT_EQ(r.Count(), 2);
     EXPECT_DOUBLE_EQ(r.Get(1).Value, 5);
 }
@@ -265,7 +265,7 @@ TEST(OfxReader, BadInputIsAClearError)
         SCOPED_TRACE(c.name);
         TQZOFXReader r;
         try {
-            r.ProcessBytes(c.file, QString(), 0);
+            r.processBytes(c.file, QString(), 0);
             ADD_FAILURE() << "accepted";
         } catch (const import::ReadError &e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
@@ -274,7 +274,7 @@ TEST(OfxReader, BadInputIsAClearError)
     }
     // A DTASOF passed over at the very end reads nothing, so it is no error.
     TQZOFXReader r;
-    EXPECT_TRUE(r.ProcessBytes(lines({"<OFX>", "<BANKID>707", "<LEDGERBAL>", "<BALAMT>1", "<DTASOF>1"}),
+    EXPECT_TRUE(r.processBytes(lines({"<OFX>", "<BANKID>707", "<LEDGERBAL>", "<BALAMT>1", "<DTASOF>1"}),
                                QString(), 0));
     EXPECT_THROW(r.Get(0), import::ReadError);
 }
@@ -282,10 +282,10 @@ TEST(OfxReader, BadInputIsAClearError)
 TEST(OfxReader, LinesBeforeTheOfxLineAreIgnoredButTheEncoding)
 {
     TQZOFXReader r;
-    EXPECT_FALSE(r.ProcessBytes(lines({"ENCODING:USASCII", "<BANKID>1"}), QString(), 0));
+    EXPECT_FALSE(r.processBytes(lines({"ENCODING:USASCII", "<BANKID>1"}), QString(), 0));
     EXPECT_EQ(r.BankID, 0);
     EXPECT_EQ(r.FormatLing, "USASCII");
-    EXPECT_TRUE(r.ProcessBytes(lines({"<BANKID>1", "ENCODING:UTF-8", "<ofx>", "<BANKID>x7"}),
+    EXPECT_TRUE(r.processBytes(lines({"<BANKID>1", "ENCODING:UTF-8", "<ofx>", "<BANKID>x7"}),
                                QString(), 0));
     EXPECT_EQ(r.BankID, 0); // not a number
     EXPECT_EQ(r.FormatLing, "UTF-8");
@@ -295,15 +295,15 @@ TEST(OfxReader, FileEncodingByByteOrderMarkElseWindows1252)
 {
     const QByteArray body = "\r\n<OFX>\r\n<ACCTTYPE>JOS\xC9\r\n";
     TQZOFXReader r;
-    ASSERT_TRUE(r.ProcessBytes(body, QString(), 0));
+    ASSERT_TRUE(r.processBytes(body, QString(), 0));
     EXPECT_EQ(r.AccountType, QString::fromUtf8("JOSÉ"));
-    ASSERT_TRUE(r.ProcessBytes("\xEF\xBB\xBF" + QString::fromUtf8("<OFX>\n<ACCTTYPE>JOSÉ\n").toUtf8(),
+    ASSERT_TRUE(r.processBytes("\xEF\xBB\xBF" + QString::fromUtf8("<OFX>\n<ACCTTYPE>JOSÉ\n").toUtf8(),
                                QString(), 0));
     EXPECT_EQ(r.AccountType, QString::fromUtf8("JOSÉ"));
     const QString text = QString::fromUtf8("<OFX>\n<ACCTTYPE>JOSÉ\n");
     QByteArray utf16 = "\xFF\xFE";
     utf16 += QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    ASSERT_TRUE(r.ProcessBytes(utf16, QString(), 0));
+    ASSERT_TRUE(r.processBytes(utf16, QString(), 0));
     EXPECT_EQ(r.AccountType, QString::fromUtf8("JOSÉ"));
 }
 

@@ -1,7 +1,7 @@
 // The data module: its own connect when no host handle was adopted, and SetEmpresa.
 #include "db/error.h"
 #include "plugin/datamodule_library.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "plugin_session.h"
 
 #include <utility>

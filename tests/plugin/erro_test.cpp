@@ -4,10 +4,13 @@
 #include "plugin/erro.h"
 #include "plugin/processar_contabilizacao_inconsistencia.h"
 #include "plugin_session.h"
+#include "tests/support/pdf_files.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -110,7 +113,7 @@ TEST_F(ErrorWindow, AccountingFailureListsTheInconsistenciesThenEmptiesThem)
             keys << model->index(row, 2).data().toString();
         footer = list.L_Total->text();
         EXPECT_EQ(model->index(0, 1).data().toString(), QStringLiteral("02/03/2026"));
-        EXPECT_FALSE(list.B_Imprime->isEnabled());
+        EXPECT_TRUE(list.B_Imprime->isEnabled());
         return 1;
     });
     F_Erro->Translate(QStringLiteral("ORA-20001: CTB_ONLINE falhou"));
@@ -124,6 +127,42 @@ TEST_F(ErrorWindow, AccountingFailureListsTheInconsistenciesThenEmptiesThem)
     ui.clear();
     F_Erro->Translate(QStringLiteral("CTB_ONLINE"));
     EXPECT_TRUE(ui.modals().isEmpty());
+}
+
+TEST_F(ErrorWindow, AccountingListPrintsItsReport)
+{
+    addInconsistency(QStringLiteral("LOTE-0001"));
+    addInconsistency(QStringLiteral("LOTE-0002"));
+    const QString longText = QStringLiteral("Conta contábil não informada para o histórico do lançamento; informe a conta "
+                                            "no cadastro do histórico e contabilize o lote outra vez");
+    fx.connection().Execute(QStringLiteral(
+        "BEGIN TAVRO_FIS.PKG_INCONSISTENCIA_CONTABIL.adiciona_inconsistencia(1, '2026-03-03 00:00:00', 'LOTE-0003', "
+        "'NF', '456', '%1'); END;").arg(longText));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("contabil.pdf"));
+    QString empresa, periodo;
+    ui.answerPrinter(file);
+    ui.onModal([&](QDialog& window) {
+        auto& list = dynamic_cast<TF_ProcessarContabilizacaoInconsistencia&>(window);
+        empresa = list.sEmpresa;
+        periodo = list.sPeriodo;
+        list.B_Imprime->click();
+        return 1;
+    });
+    F_Erro->Translate(QStringLiteral("ORA-20001: CTB_ONLINE falhou"));
+    EXPECT_EQ(ui.printDialogs(), QStringList{QStringLiteral("Relação Inconsistências Contabilização")});
+    const QString text = testsupport::pdfText(file);
+    EXPECT_TRUE(text.contains(QStringLiteral("Relação Inconsistências Contabilização")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Empresa:\\s+") + QRegularExpression::escape(empresa))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Período:\\s+") + QRegularExpression::escape(periodo))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Empresa\\s+Data\\s+Chave\\s+Espécie\\s+Documento\\s+Descrição"))));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("1\\s+02/03/2026\\s+LOTE-0001\\s+NF\\s+123\\s+Conta contábil não informada"))));
+    // The full description, on more than one line.
+    EXPECT_TRUE(text.contains(QStringLiteral("contabilize o lote outra vez")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Tavro - Sistemas Corporativos - RB")));
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Emissão: \\d{2}/\\d{2}/\\d{4}"))));
+    EXPECT_TRUE(text.contains(QStringLiteral("Pag.: 1")));
 }
 
 TEST_F(ErrorWindow, AccountingPathEmptiesTheTableAlsoWhenTheListFails)

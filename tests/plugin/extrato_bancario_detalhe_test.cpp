@@ -8,9 +8,9 @@
 #include "framework/scripted_interaction.h"
 #include "lookup/globals.h"
 #include "lookup/pesquisa_global5.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
 #include "statement/extrato_bancario_detalhe.h"
-#include "statement/extrato_bancario_sql.h"
+#include "finance/extrato_bancario_sql.h"
 #include "tests/framework/window_helpers.h"
 #include "tests/support/erp_fixture.h"
 

@@ -8,7 +8,8 @@
 #include "lookup/lookup_dialog.h"
 #include "lookup/pesquisa_global5.h"
 #include "plugin/datamodule_library.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
+#include "finance/session_sql.h"
 #include "statement/extrato_bancario.h"
 #include "statement/extrato_bancario_detalhe.h"
 #include "tests/plugin/plugin_session.h"
@@ -78,7 +79,7 @@ TEST_F(ExtratoBancario, CompanyBoxListsAccessibleCompaniesWithFinanceParametersA
 {
     for (const auto& [empresa, shown] : {std::pair{fx::kEmpresaFilial, fx::kEmpresaFilial}, std::pair{fx::kEmpresaSemParametros, 0}}) {
         db::Query set(QStringLiteral("Data_Base"));
-        set.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+        set.SQL() = finance::setCompanySql();
         set.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
         set.ExecSQL();
         window->FormShow();
@@ -248,6 +249,7 @@ TEST_F(ExtratoBancario, SearchListsThePeriodWithLinesAndTotals)
     window->B_LocalizaClick();
     EXPECT_TRUE(list.IsEmpty());
     EXPECT_EQ(window->B_Importar->text(), QStringLiteral("I&mportar"));
+    EXPECT_TRUE(window->B_Importar->isEnabled()) << "an empty list of a shown account offers the import";
     EXPECT_FALSE(window->B_DesfazerConciliacao->isEnabled());
     EXPECT_TRUE(ui.messages().isEmpty());
 }
@@ -313,8 +315,7 @@ TEST_F(ExtratoBancario, ButtonsFollowTheCurrentStatement)
             EXPECT_EQ(window->B_Importar->text(), QString::fromLatin1(c.importar));
             EXPECT_GE(window->B_Importar->width(), c.width);
             EXPECT_GE(window->B_Importar->width(), window->B_Importar->sizeHint().width()) << "caption cut";
-            // Until the import dialog is part of the build only the undo is offered.
-            EXPECT_EQ(window->B_Importar->isEnabled(), c.width == 110);
+            EXPECT_TRUE(window->B_Importar->isEnabled()) << "an account is shown";
         } else {
             EXPECT_FALSE(window->B_Importar->isEnabled());
         }

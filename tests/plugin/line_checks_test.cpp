@@ -1,6 +1,6 @@
 // The rules of a statement line, run on the editor's own line query over a fresh database.
 #include "db/query.h"
-#include "statement/line_checks.h"
+#include "finance/line_checks.h"
 #include "tests/support/erp_fixture.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +52,7 @@ struct PostCase {
     const char* name;
     int unified;
     QVariant historico, empenho, objeto, valor;
-    fw::MessageKind kind;
+    statement::RefusalKind kind;
     const char* message;  // nullptr: accepted
     std::optional<ItemColumn> focus;
 };
@@ -63,23 +63,23 @@ TEST_F(LineChecks, BeforePostRefusesOrAcceptsByTheRegisters)
     const char* contaInvalida = "Conta Contábil inválida, não pertencente á empresa ou não visível no Módulo "
                                 "Financeiro! É necessário configurá-la no cadastro de Plano de Contas! ";
     const PostCase cases[] = {
-        {"empty amount", 1, 10, {}, {}, {}, fw::MessageKind::Error, "Valor inválido. !", ItemColumn::Valor},
-        {"commitment forbids bank movement", 1, 10, 5002, 7002, 5.0, fw::MessageKind::Error,
+        {"empty amount", 1, 10, {}, {}, {}, statement::RefusalKind::Error, "Valor inválido. !", ItemColumn::Valor},
+        {"commitment forbids bank movement", 1, 10, 5002, 7002, 5.0, statement::RefusalKind::Error,
          "Empenho não permitido!\rO Histórico informado gera Movimento Bancário porém o Empenho não permite essa geração.",
          std::nullopt},
-        {"null bank-movement flag is accepted", 1, 10, 5001, 7001, 5.0, fw::MessageKind::Error, nullptr, std::nullopt},
-        {"unified: account with two cost objects, none given", 1, 10, 5001, {}, 5.0, fw::MessageKind::Error,
+        {"null bank-movement flag is accepted", 1, 10, 5001, 7001, 5.0, statement::RefusalKind::Error, nullptr, std::nullopt},
+        {"unified: account with two cost objects, none given", 1, 10, 5001, {}, 5.0, statement::RefusalKind::Error,
          naoPermitido, std::nullopt},
-        {"unified: cost object outside the allocation table", 1, 10, 5001, 7004, 5.0, fw::MessageKind::Error,
+        {"unified: cost object outside the allocation table", 1, 10, 5001, 7004, 5.0, statement::RefusalKind::Error,
          naoPermitido, std::nullopt},
-        {"unified: synthetic account", 1, 30, 5005, {}, 5.0, fw::MessageKind::Error, contaInvalida, std::nullopt},
-        {"unified: account of another company", 1, 30, 5012, {}, 5.0, fw::MessageKind::Error, contaInvalida,
+        {"unified: synthetic account", 1, 30, 5005, {}, 5.0, statement::RefusalKind::Error, contaInvalida, std::nullopt},
+        {"unified: account of another company", 1, 30, 5012, {}, 5.0, statement::RefusalKind::Error, contaInvalida,
          std::nullopt},
-        {"commitments: cost object not of the commitment", 0, 10, 5001, 7002, 5.0, fw::MessageKind::Warning,
+        {"commitments: cost object not of the commitment", 0, 10, 5001, 7002, 5.0, statement::RefusalKind::Warning,
          "Objeto de Custo não cadastrado ou não pertence ao empenho informado !", ItemColumn::Empenho},
-        {"commitments: inactive cost object", 0, 10, 5001, 7003, 5.0, fw::MessageKind::Warning,
+        {"commitments: inactive cost object", 0, 10, 5001, 7003, 5.0, statement::RefusalKind::Warning,
          "Objeto de Custo não esta Ativo !", ItemColumn::Empenho},
-        {"commitments: cost object of the commitment", 0, 10, 5001, 7001, 5.0, fw::MessageKind::Error, nullptr,
+        {"commitments: cost object of the commitment", 0, 10, 5001, 7001, 5.0, statement::RefusalKind::Error, nullptr,
          std::nullopt},
     };
     for (const PostCase& c : cases) {
@@ -141,26 +141,26 @@ struct LeftCase {
     const char* field;
     QVariant value;
     const char* message;
-    fw::MessageKind kind;
+    statement::RefusalKind kind;
 };
 
 TEST_F(LineChecks, LeavingACellChecksItsCode)
 {
     const LeftCase cases[] = {
         {"unknown history", ItemColumn::Historico, "CODIGO_HISTORICO_BANCARIO", 999,
-         "Histórico Bancário inexistente !", fw::MessageKind::Error},
+         "Histórico Bancário inexistente !", statement::RefusalKind::Error},
         {"unknown commitment", ItemColumn::Empenho, "CODIGO_EMPENHO", 99999, "Empenho não encontrado!!",
-         fw::MessageKind::Warning},
+         statement::RefusalKind::Warning},
         {"inactive commitment", ItemColumn::Empenho, "CODIGO_EMPENHO", 5003, "Empenho Desativado!!",
-         fw::MessageKind::Warning},
+         statement::RefusalKind::Warning},
         {"commitment not for finance", ItemColumn::Empenho, "CODIGO_EMPENHO", 5004,
-         "Empenho não ativado para Financeiro!!", fw::MessageKind::Warning},
-        {"known commitment", ItemColumn::Empenho, "CODIGO_EMPENHO", 5001, nullptr, fw::MessageKind::Warning},
+         "Empenho não ativado para Financeiro!!", statement::RefusalKind::Warning},
+        {"known commitment", ItemColumn::Empenho, "CODIGO_EMPENHO", 5001, nullptr, statement::RefusalKind::Warning},
         {"cost object not of the account", ItemColumn::ObjetoCusto, "CODIGO_OBJETO_CUSTO", 7003,
-         "Objeto de Custo não cadastrado ou não pertence a Conta Contábil informada !", fw::MessageKind::Warning},
+         "Objeto de Custo não cadastrado ou não pertence a Conta Contábil informada !", statement::RefusalKind::Warning},
         {"unknown customer", ItemColumn::Cliente, "CODIGO_CLIENTE", 999, "Cliente não encontrado!",
-         fw::MessageKind::Warning},
-        {"known customer", ItemColumn::Cliente, "CODIGO_CLIENTE", 300, nullptr, fw::MessageKind::Warning},
+         statement::RefusalKind::Warning},
+        {"known customer", ItemColumn::Cliente, "CODIGO_CLIENTE", 300, nullptr, statement::RefusalKind::Warning},
     };
     for (const LeftCase& c : cases) {
         SCOPED_TRACE(c.name);

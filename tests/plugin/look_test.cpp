@@ -13,6 +13,7 @@
 #include "plugin/library.h"
 #include "statement/extrato_bancario.h"
 #include "statement/extrato_bancario_detalhe.h"
+#include "tests/plugin/demo_session.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -27,25 +28,6 @@ namespace {
 
 const QRegularExpression kDate(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
 const QRegularExpression kMoney(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
-
-// The demo database as the host opens it, with the plug-in loaded and synchronised.
-class DemoSession {
-public:
-    DemoSession()
-    {
-        path_ = dir_.filePath(QStringLiteral("demo.db"));
-        db::erp::createDatabase(path_, true, QDate(2026, 12, 15));
-        connection_ = db::erp::openErpDatabase(path_);
-        plugin::Load();
-        plugin::DBSync(connection_.get());
-    }
-    ~DemoSession() { plugin::LibExit(); }
-
-private:
-    QTemporaryDir dir_;
-    QString path_;
-    std::unique_ptr<db::Connection> connection_;
-};
 
 // Checks what a column shows on every row, by a pattern and an alignment.
 void expectColumn(const QAbstractItemModel& model, int column, const QRegularExpression& pattern,

@@ -2,7 +2,10 @@
 #include "db/connection.h"
 #include "db/error.h"
 #include "db/query.h"
-#include "plugin/tavro_routines.h"
+#include "finance/routines.h"
+#include "finance/session_sql.h"
+#include "framework/enable_controls.h"
+#include "framework/record_changed.h"
 #include "tests/support/erp_fixture.h"
 #include "tests/support/other_session.h"
 
@@ -11,6 +14,7 @@
 #include <QDateEdit>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -35,7 +39,7 @@ QString errorText(const std::function<void()>& action)
 void setCompany(int empresa)
 {
     db::Query q;
-    q.SQL() << QStringLiteral("BEGIN TAVRO.PKG_TAVRO.SET_EMPRESA(:empresa); END;");
+    q.SQL() = finance::setCompanySql();
     q.ParamByName(QStringLiteral("empresa")).AsFloat(empresa);
     q.ExecSQL();
 }
@@ -77,13 +81,13 @@ TEST(Routines, LogotipoEmpresaOfTheCurrentCompanyOrNothing)
                   .arg(QString::fromLatin1(png.toHex())));
 
     setCompany(12);
-    EXPECT_EQ(LogotipoEmpresa().size(), QSize(3, 2));
+    EXPECT_EQ(QImage::fromData(LogotipoEmpresa()).size(), QSize(3, 2));
     setCompany(2); // no logo stored
-    EXPECT_TRUE(LogotipoEmpresa().isNull());
-    setCompany(1); // bytes that are no picture
-    EXPECT_TRUE(LogotipoEmpresa().isNull());
+    EXPECT_TRUE(LogotipoEmpresa().isEmpty());
+    setCompany(1); // bytes that are no picture: the report that decodes them prints no logo
+    EXPECT_TRUE(QImage::fromData(LogotipoEmpresa()).isNull());
     fx.sqlite(QStringLiteral("DROP TABLE tavro_fis__empresa"));
-    EXPECT_TRUE(LogotipoEmpresa().isNull());
+    EXPECT_TRUE(LogotipoEmpresa().isEmpty());
 }
 
 TEST(Routines, ProximoSequencial)
@@ -197,34 +201,34 @@ TEST(Routines, InsereClausulaInChoosesTheColumnByType)
 TEST(Routines, RegistroAlterado)
 {
     ErpFixture fx;
-    EXPECT_FALSE(RegistroAlterado(nullptr));
+    EXPECT_FALSE(fw::RegistroAlterado(nullptr));
 
     db::Query q;
     q.SQL() << QStringLiteral("select numero_conta, nome, digito from tavro_fin.conta_corrente")
             << QStringLiteral(" where sequencial_conta_corrente = :seq");
     q.ParamByName(QStringLiteral("seq")).AsInteger(100);
-    EXPECT_FALSE(RegistroAlterado(&q)); // closed
+    EXPECT_FALSE(fw::RegistroAlterado(&q)); // closed
     q.Open();
-    EXPECT_FALSE(RegistroAlterado(&q)); // browsing
+    EXPECT_FALSE(fw::RegistroAlterado(&q)); // browsing
 
     q.Edit();
-    EXPECT_FALSE(RegistroAlterado(&q));
+    EXPECT_FALSE(fw::RegistroAlterado(&q));
     q.FieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("OUTRO NOME"));
-    EXPECT_TRUE(RegistroAlterado(&q));
+    EXPECT_TRUE(fw::RegistroAlterado(&q));
     q.FieldByName(QStringLiteral("NOME"))->setAsString(QStringLiteral("CONTA MOVIMENTO"));
-    EXPECT_FALSE(RegistroAlterado(&q)); // changed and changed back
+    EXPECT_FALSE(fw::RegistroAlterado(&q)); // changed and changed back
     q.Cancel();
 
     q.Insert();
-    EXPECT_FALSE(RegistroAlterado(&q)); // a new record with nothing typed
+    EXPECT_FALSE(fw::RegistroAlterado(&q)); // a new record with nothing typed
     q.FieldByName(QStringLiteral("DIGITO"))->setAsString(QStringLiteral("9"));
-    EXPECT_TRUE(RegistroAlterado(&q));
+    EXPECT_TRUE(fw::RegistroAlterado(&q));
     q.Cancel();
 
     q.ParamByName(QStringLiteral("seq")).AsInteger(-1);
     q.Close();
     q.Open();
-    EXPECT_FALSE(RegistroAlterado(&q)); // no current record
+    EXPECT_FALSE(fw::RegistroAlterado(&q)); // no current record
 }
 
 TEST(Routines, HabilitaControlesOnAPanel)
@@ -240,7 +244,7 @@ TEST(Routines, HabilitaControlesOnAPanel)
     QLineEdit* dateText = date->findChild<QLineEdit*>();
     ASSERT_NE(dateText, nullptr);
 
-    HabilitaControles(&panel, false);
+    fw::HabilitaControles(&panel, false);
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_TRUE(edit->isEnabledTo(&panel));
     EXPECT_FALSE(button->isEnabledTo(&panel));
@@ -252,7 +256,7 @@ TEST(Routines, HabilitaControlesOnAPanel)
     EXPECT_TRUE(label->isEnabledTo(&panel));
     EXPECT_FALSE(dateText->isReadOnly()); // an editor's own parts are left to it
 
-    HabilitaControles(&panel, true);
+    fw::HabilitaControles(&panel, true);
     EXPECT_FALSE(edit->isReadOnly());
     EXPECT_TRUE(button->isEnabledTo(&panel));
     EXPECT_TRUE(check->isEnabledTo(&panel));

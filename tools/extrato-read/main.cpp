@@ -3,6 +3,7 @@
 #include "import/core/ofx_reader.h"
 #include "import/core/read_error.h"
 #include "import/core/statement_reader.h"
+#include "tools/common/json_line.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -16,85 +17,18 @@
 
 namespace {
 
+using tools::JsonLine;
+
 const char kUsage[] =
     "uso: extrato-read --layout febraban|bradesco|sofisa|txt|ofx ARQUIVO\n"
     "                  [--from dd/mm/aaaa --to dd/mm/aaaa] [--ofx-format MASCARA]\n"
     "                  [--ofx-memo-end N]\n";
 
-class JsonLine {
-public:
-    JsonLine &key(const char *name)
-    {
-        out_ += first_ ? "{\"" : ",\"";
-        out_ += name;
-        out_ += "\":";
-        first_ = false;
-        return *this;
-    }
-    JsonLine &str(const QString &text)
-    {
-        out_ += '"';
-        for (char c : text.toStdString()) {
-            switch (c) {
-            case '"': out_ += "\\\""; break;
-            case '\\': out_ += "\\\\"; break;
-            case '\n': out_ += "\\n"; break;
-            case '\r': out_ += "\\r"; break;
-            case '\t': out_ += "\\t"; break;
-            default:
-                if (static_cast<unsigned char>(c) < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(static_cast<unsigned char>(c)));
-                    out_ += buf;
-                } else {
-                    out_ += c;
-                }
-            }
-        }
-        out_ += '"';
-        return *this;
-    }
-    // An empty text is NULL in the database, and shown so.
-    JsonLine &text(const QString &value) { return value.isEmpty() ? null() : str(value); }
-    JsonLine &null() { out_ += "null"; return *this; }
-    JsonLine &integer(long long v) { out_ += std::to_string(v); return *this; }
-    JsonLine &unsignedInteger(unsigned long long v) { out_ += std::to_string(v); return *this; }
-    JsonLine &cents(long long c)
-    {
-        const unsigned long long a = c < 0 ? 0ULL - static_cast<unsigned long long>(c)
-                                           : static_cast<unsigned long long>(c);
-        char frac[4];
-        std::snprintf(frac, sizeof frac, "%02llu", a % 100);
-        out_ += (c < 0 ? "-" : "") + std::to_string(a / 100) + "." + frac;
-        return *this;
-    }
-    JsonLine &real(double v)
-    {
-        char buf[64];
-        const auto res = std::to_chars(buf, buf + sizeof buf, v);
-        out_.append(buf, res.ptr);
-        return *this;
-    }
-    JsonLine &date(const QDate &d)
-    {
-        return d.isValid() ? str(d.toString(QStringLiteral("dd/MM/yyyy"))) : null();
-    }
-    void print()
-    {
-        out_ += "}\n";
-        std::fwrite(out_.data(), 1, out_.size(), stdout);
-    }
-
-private:
-    std::string out_;
-    bool first_ = true;
-};
-
 struct Options {
     QString layout;
     QString file;
     import::Period period;
-    QString ofxFormat;
+    QString ofxAccountMask;
     int ofxMemoEnd = 0;
     bool periodGiven = false;
 };
@@ -134,7 +68,7 @@ Options parseArgs(const QStringList &args)
             o.period.end = parseDate(value());
             to = true;
         } else if (a == u"--ofx-format") {
-            o.ofxFormat = value();
+            o.ofxAccountMask = value();
         } else if (a == u"--ofx-memo-end") {
             bool ok = false;
             o.ofxMemoEnd = value().toInt(&ok);
@@ -204,7 +138,7 @@ void printOfx(const Options &o)
 {
     import::TQZOFXReader reader;
     reader.setOFXFile(o.file);
-    if (!reader.Process(o.ofxFormat, o.ofxMemoEnd)) {
+    if (!reader.Process(o.ofxAccountMask, o.ofxMemoEnd)) {
         throw import::ReadError(QFile::exists(o.file)
                                     ? QStringLiteral("O arquivo %1 não tem a linha <OFX>.").arg(o.file)
                                     : QStringLiteral("Arquivo não encontrado: %1").arg(o.file));

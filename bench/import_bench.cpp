@@ -1,0 +1,296 @@
+// The import road against the raw SQLite ceiling, measured in the same run.
+//
+//   import_bench [N=100000] [SMALL=10000] [BIG=1000000] [LINES=10000] [MAPPINGS=1000]
+//
+// 1. Ceiling: N staging rows through one prepared INSERT reused in one transaction.
+// 2. N CNAB lines through the import road in this process: reading and staging (goal: within
+//    3x the ceiling), validation, commit, and the whole road (goal: within 5x).
+// 3. The same N lines through `extrato-import --commit`, as a script runs it (goal: 5x).
+// 4. Peak memory of `extrato-import --commit` for SMALL and BIG lines (goal: flat).
+// 5. Validation of LINES staged lines against MAPPINGS mappings all on the lines' bank
+//    (goal: under 1 s).
+#include "db/database.h"
+#include "db/erp/demo_data.h"
+#include "db/erp/session.h"
+#include "finance/import_validation.h"
+#include "finance/routines.h"
+#include "finance/statement_import.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+const char* kHistories[] = {"DEPOSITO EM DINHEIRO", "TARIFA BANCARIA", "PIX RECEBIDO JOAO", "PAGAMENTO BOLETO 77"};
+const char kDirections[] = {'C', 'D', 'C', 'D'};
+
+void field(std::string& line, int position, int width, const std::string& value, char pad, bool right)
+{
+    std::string v = value.substr(0, size_t(width));
+    const std::string fill(size_t(width) - v.size(), pad);
+    line.replace(size_t(position - 1), size_t(width), right ? fill + v : v + fill);
+}
+
+// A CNAB 240 file of the demo's first account (001 1234-5, 12345-6), all lines mapped,
+// over the five days 01/12/2026..05/12/2026.
+void writeCnab(const QString& path, int lines)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    auto record = [](char type) {
+        std::string l(240, ' ');
+        field(l, 1, 3, "001", '0', true);
+        l[7] = type;
+        return l;
+    };
+    std::string header = record('1');
+    field(header, 151, 18, "0", '0', true);
+    header[168] = 'C';
+    f.write((header + "\r\n").c_str());
+    std::string out;
+    for (int i = 0; i < lines; ++i) {
+        std::string l = record('3');
+        field(l, 53, 5, "1234", '0', true);
+        l[57] = '5';
+        field(l, 59, 12, "12345", '0', true);
+        l[70] = '6';
+        field(l, 143, 8, "0" + std::to_string(1 + i % 5) + "122026", '0', true);
+        field(l, 151, 18, std::to_string(100 + i % 99991), '0', true);
+        l[168] = kDirections[i % 4];
+        field(l, 181, 21, kHistories[i % 4], ' ', false);
+        field(l, 202, 39, std::to_string(i), ' ', false);
+        out += l + "\r\n";
+        if (out.size() > (1 << 20)) {
+            f.write(out.data(), qint64(out.size()));
+            out.clear();
+        }
+    }
+    std::string trailer = record('5');
+    field(trailer, 177, 18, "0", '0', true);
+    field(trailer, 195, 18, "0", '0', true);
+    out += trailer + "\r\n";
+    f.write(out.data(), qint64(out.size()));
+}
+
+QString demoDatabase(const QTemporaryDir& dir, const char* name)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    db::erp::createDatabase(path, true, QDate(2026, 11, 30));
+    return path;
+}
+
+double rawCeiling(sqlite3* h, int n)
+{
+    sqlite3_exec(h, "DELETE FROM temp.tavro_fin__temp_extrato_bancario", nullptr, nullptr, nullptr);
+    const auto t0 = Clock::now();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+        "INSERT INTO tavro_fin__temp_extrato_bancario (banco, agencia, digito_agencia, conta, digito_conta,"
+        " data_lancamento, valor, tipo, historico, numero_documento, saldo_inicial, total_debito, total_credito)"
+        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+    char doc[16];
+    for (int i = 0; i < n; ++i) {
+        sqlite3_bind_double(st, 1, 1);
+        sqlite3_bind_double(st, 2, 1234);
+        sqlite3_bind_text(st, 3, "5", 1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 4, 12345);
+        sqlite3_bind_text(st, 5, "6", 1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 6, "2026-12-01 00:00:00", -1, SQLITE_STATIC);
+        sqlite3_bind_double(st, 7, (100 + i % 99991) / 100.0);
+        sqlite3_bind_text(st, 8, i % 2 ? "D" : "C", 1, SQLITE_STATIC);
+        sqlite3_bind_text(st, 9, kHistories[i % 4], -1, SQLITE_STATIC);
+        const int len = std::snprintf(doc, sizeof doc, "%d", i);
+        sqlite3_bind_text(st, 10, doc, len, SQLITE_TRANSIENT);
+        sqlite3_bind_double(st, 11, 0);
+        sqlite3_bind_double(st, 12, 0);
+        sqlite3_bind_double(st, 13, 0);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    const double s = since(t0);
+    sqlite3_exec(h, "DELETE FROM temp.tavro_fin__temp_extrato_bancario", nullptr, nullptr, nullptr);
+    return s;
+}
+
+// Times each phase of the road: the first report of a phase ends the one before.
+class TimingHost : public finance::ImportHost {
+public:
+    Clock::time_point start = Clock::now();
+    std::map<finance::ImportPhase, Clock::time_point> began;
+    Clock::time_point reviewed, committed;
+    QStringList messages;
+
+    void message(finance::MessageIcon, const QString& text) override { messages << text; }
+    void review(finance::StatementImport& import) override
+    {
+        reviewed = Clock::now();
+        if (import.inconsistencyCount() == 0)
+            import.commit();
+        committed = Clock::now();
+    }
+    void closeImport() override {}
+    bool progress(finance::ImportPhase phase, qint64, qint64) override
+    {
+        began.emplace(phase, Clock::now());
+        return true;
+    }
+};
+
+struct ToolRun {
+    double seconds = 0;
+    long peakKb = 0;
+    int exit = -1;
+};
+
+ToolRun runTool(const QString& database, const QString& file)
+{
+    const QByteArray program = QCoreApplication::applicationDirPath().toLocal8Bit() + "/extrato-import";
+    const QByteArray db = database.toLocal8Bit(), path = file.toLocal8Bit();
+    const auto t0 = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen("/dev/null", "w", stdout);
+        execl(program.constData(), "extrato-import", "--db", db.constData(), "--account", "1", "--layout",
+              "febraban", "--commit", path.constData(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    ToolRun r;
+    r.seconds = since(t0);
+    r.peakKb = usage.ru_maxrss;
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+void loadMappings(sqlite3* h, int m)
+{
+    sqlite3_exec(h, "BEGIN; DELETE FROM tavro_fin__historico_conciliacao_extrato;", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+        "INSERT INTO tavro_fin__historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco,"
+        " historico_correspondente, forma_busca_hist_bancario, atualiza_extrato, codigo_historico_bancario,"
+        " codigo_historico_bancario_deb) VALUES (?, 1, ?, ?, NULL, 20, 10)", -1, &st, nullptr);
+    for (int i = 0; i < m; ++i) {
+        const QByteArray text = i < 4 ? QByteArray(kHistories[i]) : "MAPEAMENTO " + QByteArray::number(i);
+        sqlite3_bind_int(st, 1, 1000 + i);
+        sqlite3_bind_text(st, 2, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+        // One in four a prefix; the fourth history ("PAGAMENTO BOLETO 77") by its prefix.
+        sqlite3_bind_int(st, 3, i % 4 == 3 ? 1 : 0);
+        sqlite3_step(st);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    auto arg = [&](int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; };
+    const int n = arg(1, 100000), small = arg(2, 10000), big = arg(3, 1000000), lines = arg(4, 10000),
+              mappings = arg(5, 1000);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("extrato.ret"));
+    writeCnab(file, n);
+
+    // 1 and 2: the road in this process.
+    const QString database = demoDatabase(dir, "road.db");
+    {
+        auto connection = db::erp::openErpDatabase(database);
+        db::Database session(QStringLiteral("Data_Base"));
+        session.AdoptHandle(connection.get());
+        const double ceiling = rawCeiling(connection->handle(), n);
+
+        TimingHost host;
+        finance::StatementImport import(host);
+        finance::ImportChoice choice;
+        choice.fileName = file;
+        choice.bankText = QStringLiteral("1");
+        choice.account = 1;
+        import.setChoice(choice);
+        host.start = Clock::now();
+        import.run(finance::ImportLayout::Febraban);
+        const auto phase = [&](finance::ImportPhase p) { return host.began.at(p); };
+        const double staging = std::chrono::duration<double>(phase(finance::ImportPhase::Validating) - host.start).count();
+        const double validation = std::chrono::duration<double>(host.reviewed - phase(finance::ImportPhase::Validating)).count();
+        const double commit = std::chrono::duration<double>(host.committed - host.reviewed).count();
+        const double road = std::chrono::duration<double>(host.committed - host.start).count();
+        std::printf("raw insert ceiling, %d staging rows: %.3f s\n", n, ceiling);
+        std::printf("road in process, %d lines: read+stage %.3f s (%.2fx, goal <= 3x), validate %.3f s, commit %.3f s, "
+                    "whole %.3f s (%.2fx, goal <= 5x)%s\n",
+                    n, staging, staging / ceiling, validation, commit, road, road / ceiling,
+                    host.messages.contains(QStringLiteral("Arquivo Importado com Sucesso! ")) ? "" : " [NOT COMMITTED]");
+
+        // 3: the same file through the command.
+        session.ReleaseHandle();
+        connection.reset();
+        const ToolRun tool = runTool(demoDatabase(dir, "tool.db"), file);
+        std::printf("extrato-import --commit, %d lines: %.3f s (%.2fx, goal <= 5x), exit %d, peak %ld MB\n", n,
+                    tool.seconds, tool.seconds / ceiling, tool.exit, tool.peakKb / 1024);
+    }
+
+    // 4: peak memory against the file's size.
+    for (int count : {small, big}) {
+        const QString sized = dir.filePath(QStringLiteral("sized.ret"));
+        writeCnab(sized, count);
+        const ToolRun r = runTool(demoDatabase(dir, count == small ? "small.db" : "big.db"), sized);
+        std::printf("peak memory of extrato-import --commit, %d lines (%lld MB file): %ld MB in %.1f s, exit %d\n",
+                    count, QFile(sized).size() / (1 << 20), r.peakKb / 1024, r.seconds, r.exit);
+        QFile::remove(sized);
+    }
+
+    // 5: validation against many mappings on the lines' bank.
+    {
+        const QString path = demoDatabase(dir, "validation.db");
+        auto connection = db::erp::openErpDatabase(path);
+        db::Database session(QStringLiteral("Data_Base"));
+        session.AdoptHandle(connection.get());
+        loadMappings(connection->handle(), mappings);
+        // The staged lines as a reader leaves them.
+        rawCeiling(connection->handle(), 0);
+        sqlite3_exec(connection->handle(), "BEGIN", nullptr, nullptr, nullptr);
+        for (int i = 0; i < lines; ++i) {
+            const std::string sql = "INSERT INTO tavro_fin__temp_extrato_bancario (banco, agencia, digito_agencia,"
+                                    " conta, digito_conta, data_lancamento, valor, tipo, historico, numero_documento)"
+                                    " VALUES (1, 1234, '5', 12345, '6', '2026-12-0" + std::to_string(1 + i % 5) +
+                                    " 00:00:00', 1, '" + kDirections[i % 4] + "', '" + kHistories[i % 4] + "', '" +
+                                    std::to_string(i) + "')";
+            sqlite3_exec(connection->handle(), sql.c_str(), nullptr, nullptr, nullptr);
+        }
+        sqlite3_exec(connection->handle(), "COMMIT", nullptr, nullptr, nullptr);
+        const auto t0 = Clock::now();
+        const finance::ValidationRules rules = finance::readerRules(finance::StagingVariant::Febraban, QStringLiteral("1"));
+        const finance::ValidationPass pass = finance::checkStagedRows(1, rules);
+        finance::checkLastDate(pass, rules);
+        const double s = since(t0);
+        std::printf("validation of %d staged lines against %d mappings all on the lines' bank: %.3f s "
+                    "(%lld rows; goal < 1 s)\n", lines, mappings, s, pass.rows);
+        session.ReleaseHandle();
+    }
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The rows of the staged-lines query (Q_TempExtratoBancario): staged lines resolved against
+// agencies, accounts and the bank-history mapping, equal lines summed, by account and date.
+// They are handed over one at a time and not kept, so an import of any size is validated
+// and committed in the same memory.
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+namespace finance {
+
+struct StagedRow {
+    QVariant banco;
+    QString agencia; // code, a hyphen and the check digit when there is one
+    QString conta;   // number, a hyphen and the check digit when there is one
+    QVariant sequencial_agencia;        // null when the agency is not registered
+    QVariant sequencial_conta_corrente; // null when the account is not registered
+    QDate data_lancamento;
+    QString numero_documento;
+    QVariant valor;
+    QString tipo;
+    QString desc_tipo;
+    QString contaDebitoCredito; // empty when the line's history side is configured
+    QString historico;          // upper case
+    QString codigo_especie_movimento;
+    QString tipo_especie_movimento;
+    QString desc_tipo_especie_movimento;
+    QVariant codigo_historico_bancario;
+    QVariant codigo_objeto_custo;
+    QVariant codigo_empenho;
+};
+
+// Runs the staged-lines query and calls `visit` for every row, in the query's order.
+// Returns the number of rows.
+qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit);
+
+// A value as the query's text form shows it: numbers plain, dates dd/mm/yyyy.
+QString textOf(const QVariant& value);
+
+} // namespace finance

@@ -1,0 +1,39 @@
+#pragma once
+// The statement texts of the import dialog, the OFX account lookups, the review window and
+// the commit, exactly as they are sent. Values always travel as named parameters.
+#include <QStringList>
+
+namespace import::staging {
+
+// Q_Database: makes sure the session is alive.
+QStringList sessionProbe();
+// Q_ExtratoBancario: the statement of :sequencial_conta_corrente on :data_movimento.
+QStringList existingStatement();
+// Q_Inconsistencias: distinct inconsistencies with their type names, by type name.
+QStringList inconsistencies();
+
+// Q_FormatoConta: the OFX settings of :SEQUENCIAL_CONTA_CORRENTE.
+QStringList ofxAccountSettings();
+// The direction (TIPO) of movement kind :CODIGO_ESPECIE_MOVIMENTO.
+QStringList movementKindDirection();
+// Q_ContaCorrente: accounts matching the number found in an OFX file.
+QStringList accountsByFileNumber();
+
+// The review window's run of the validation starts by emptying the inconsistencies.
+QStringList clearInconsistencies();
+// Q_Data_Inconsistencias: the staged dates with their tab position.
+QStringList stagedDays();
+// Q_MovimentoExtrato: the staged lines of :data_movimento with their inconsistency marker.
+QStringList dayMovements();
+// UPD_MovimentoExtrato's modify statement: a corrected history onto every equal staged line.
+QStringList correctHistory();
+// Q_Total: debit and credit totals and the number of staged lines.
+QStringList stagedTotals();
+
+// CriaExtratoBancario: a new open statement of automatic origin, then the file it came from.
+QStringList createStatement();
+QStringList storeImportedFile();
+// GravaItemExtrato: one line of :ID_EXTRATO_BANCARIO.
+QStringList insertStatementLine();
+
+} // namespace import::staging

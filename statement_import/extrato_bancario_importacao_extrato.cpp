@@ -1,0 +1,374 @@
+#include "statement_import/extrato_bancario_importacao_extrato.h"
+
+#include "db/database.h"
+#include "db/field.h"
+#include "finance/statement_import.h"
+#include "framework/data_grid.h"
+#include "framework/dataset_model.h"
+#include "framework/display_format.h"
+#include "framework/failure.h"
+#include "framework/interaction.h"
+#include "import/staging/review_sql.h"
+#include "statement_import/extrato_bancario_importar.h"
+#include "statement_import/inconsistencias_importacao.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTabBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kMoney = QStringLiteral("###,###,##0.00");
+const QColor kNavy(0, 0, 128);
+const QColor kReady(12, 192, 52);
+const QColor kHistoryBackground(255, 255, 128);
+
+QLabel* valueLabel(QWidget* parent, const char* name, Qt::Alignment alignment = Qt::AlignLeft)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QString::fromLatin1(name));
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, kNavy);
+    l->setPalette(p);
+    l->setAlignment(alignment | Qt::AlignVCenter);
+    return l;
+}
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+
+} // namespace
+
+TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_ExtratoBancarioImportar& importar,
+                                                                         QWidget* parent)
+    : TF_Single_Form5(parent), importar_(importar)
+{
+    setObjectName(QStringLiteral("F_ExtratoBancarioImportacaoExtrato"));
+    siLang->caption(QString(), {QStringLiteral("Importação de Extrato"), QStringLiteral("Importación de Extracto"),
+                                QStringLiteral("Statement Import")});
+    resize(780, 520);
+
+    B_Grava = addToolButton(QStringLiteral("B_Grava"), {QStringLiteral("&Grava"), QStringLiteral("&Graba"), QStringLiteral("&Save")},
+                            {QStringLiteral("Gravar"), QStringLiteral("Grabar"), QStringLiteral("Save")},
+                            QStyle::SP_DialogSaveButton);
+    B_Grava->setEnabled(false);
+    B_Inconsistencia = addToolButton(
+        QStringLiteral("B_Inconsistencia"),
+        {QStringLiteral("&Inconsistências"), QStringLiteral("&Inconsistencias"), QStringLiteral("&Inconsistencies")},
+        {QStringLiteral("Relatório de Inconsistências"), QStringLiteral("Informe de Inconsistencias"),
+         QStringLiteral("Inconsistency report")},
+        QStyle::SP_MessageBoxWarning);
+    B_Inconsistencia->setFixedWidth(std::max(B_Inconsistencia->width(), B_Inconsistencia->sizeHint().width()));
+
+    // Header: the account being imported into.
+    auto* header = new QHBoxLayout;
+    Lbl_Conta = valueLabel(ClientArea, "Lbl_Conta");
+    Lbl_Banco = valueLabel(ClientArea, "Lbl_Banco");
+    Lbl_Agencia = valueLabel(ClientArea, "Lbl_Agencia");
+    const std::pair<const char*, QLabel*> heads[] = {{"Conta Corrente", Lbl_Conta}, {"Banco", Lbl_Banco}, {"Agência", Lbl_Agencia}};
+    for (const auto& [caption, value] : heads) {
+        header->addWidget(new QLabel(QString::fromUtf8(caption), ClientArea));
+        header->addWidget(value);
+        header->addSpacing(24);
+    }
+    header->addStretch();
+
+    TabControl_Data = new QTabBar(ClientArea);
+    TabControl_Data->setObjectName(QStringLiteral("TabControl_Data"));
+    TabControl_Data->setDocumentMode(true);
+    TabControl_Data->setExpanding(false);
+    TabControl_Data->setFocusPolicy(Qt::NoFocus);
+
+    // The day's movements: only the history text takes edits.
+    Q_MovimentoExtrato.SQL() = import::staging::dayMovements();
+    Q_MovimentoExtrato.setCachedUpdates(true);
+    UPD_MovimentoExtrato.ModifySQL() = import::staging::correctHistory();
+    Q_MovimentoExtrato.setUpdateObject(&UPD_MovimentoExtrato);
+    Q_MovimentoExtrato.AfterOpen = [](db::Query& q) { q.FieldByName(QStringLiteral("valor"))->DisplayFormat = kMoney; };
+
+    model_ = new fw::DatasetModel(&Q_MovimentoExtrato, this);
+    std::vector<fw::GridColumn> columns(5);
+    columns[0] = {QStringLiteral("historico"), QStringLiteral("Histórico"), 300};
+    columns[0].background = kHistoryBackground;
+    columns[1] = {QStringLiteral("numero_documento"), QStringLiteral("Documento"), 150, true};
+    columns[2] = {QStringLiteral("desc_tipo"), QStringLiteral("Espécie"), 90, true};
+    columns[3] = {QStringLiteral("valor"), QStringLiteral("Valor"), 110, true, true, kMoney};
+    columns[4] = {QStringLiteral("INCONSISTENCIA"), QString(), 0, true, false};
+    model_->setColumns(std::move(columns));
+    model_->setCellColour([this](int row, int, bool) -> std::optional<QColor> {
+        const QString marker = markerOf(row);
+        if (marker == QStringLiteral("E") || marker == QStringLiteral("I"))
+            return QColor(Qt::red);
+        return std::nullopt;
+    });
+
+    View_Inconsistencia = new fw::DataGrid(ClientArea);
+    View_Inconsistencia->setObjectName(QStringLiteral("View_Inconsistencia"));
+    model_->attach(View_Inconsistencia);
+    View_Inconsistencia->horizontalHeader()->setStretchLastSection(true);
+    View_Inconsistencia->verticalHeader()->hide();
+    for (int c = 0; c < int(model_->columns().size()); ++c)
+        if (!model_->columns()[size_t(c)].visible)
+            View_Inconsistencia->setColumnHidden(c, true);
+
+    Panel_Alterar = new QFrame(ClientArea);
+    Panel_Alterar->setObjectName(QStringLiteral("Panel_Alterar"));
+    Panel_Alterar->setFixedWidth(34);
+    btnAlterar = new QToolButton(Panel_Alterar);
+    btnAlterar->setObjectName(QStringLiteral("btnAlterar"));
+    btnAlterar->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    btnAlterar->setToolTip(QStringLiteral("Alterar"));
+    btnAlterar->setAutoRaise(true);
+    btnAlterar->setFocusPolicy(Qt::NoFocus);
+    auto* strip = new QVBoxLayout(Panel_Alterar);
+    strip->setContentsMargins(2, 2, 2, 2);
+    strip->addWidget(btnAlterar);
+    strip->addStretch();
+
+    GroupBox_Totais = new QGroupBox(QStringLiteral("Totais"), ClientArea);
+    GroupBox_Totais->setObjectName(QStringLiteral("GroupBox_Totais"));
+    Lbl_QtdeLancamento = valueLabel(GroupBox_Totais, "Lbl_QtdeLancamento", Qt::AlignRight);
+    Lbl_TotalDebito = valueLabel(GroupBox_Totais, "Lbl_TotalDebito", Qt::AlignRight);
+    Lbl_TotalCredito = valueLabel(GroupBox_Totais, "Lbl_TotalCredito", Qt::AlignRight);
+    auto* totals = new QGridLayout(GroupBox_Totais);
+    const std::pair<const char*, QLabel*> lines[] = {
+        {"Lançamentos", Lbl_QtdeLancamento}, {"Débito", Lbl_TotalDebito}, {"Crédito", Lbl_TotalCredito}};
+    int column = 0;
+    for (const auto& [caption, value] : lines) {
+        totals->addWidget(new QLabel(QString::fromUtf8(caption), GroupBox_Totais), 0, column++);
+        totals->addWidget(value, 0, column++);
+        value->setMinimumWidth(110);
+    }
+
+    Lbl_Inconsistencia = valueLabel(ClientArea, "Lbl_Inconsistencia");
+    QFont status = Lbl_Inconsistencia->font();
+    status.setPixelSize(13);
+    Lbl_Inconsistencia->setFont(status);
+
+    auto* body = new QHBoxLayout;
+    body->addWidget(View_Inconsistencia, 1);
+    body->addWidget(Panel_Alterar);
+    auto* layout = new QVBoxLayout(ClientArea);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addLayout(header);
+    layout->addWidget(TabControl_Data);
+    layout->addLayout(body, 1);
+    layout->addWidget(GroupBox_Totais);
+    layout->addWidget(Lbl_Inconsistencia);
+
+    Q_Data_Inconsistencias.SQL() = import::staging::stagedDays();
+    Q_Total.SQL() = import::staging::stagedTotals();
+
+    fw::onClicked(B_Grava, this, &TF_ExtratoBancarioImportacaoExtrato::B_GravaClick);
+    fw::onClicked(B_Inconsistencia, this, &TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick);
+    fw::onClicked(btnAlterar, this, &TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick);
+    connect(TabControl_Data, &QTabBar::currentChanged, this, [this] {
+        if (!loadingTabs_)
+            fw::guarded([this] { TabControl_DataChange(); });
+    });
+
+    FormCreate();
+}
+
+TF_ExtratoBancarioImportacaoExtrato::~TF_ExtratoBancarioImportacaoExtrato()
+{
+    Q_MovimentoExtrato.AfterOpen = nullptr;
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::FormShow()
+{
+    TF_Single_Form5::FormShow();
+    Q_Total.Close();
+    Q_Total.Open();
+    refreshTotals();
+    HabilitaBotao();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::refreshTotals()
+{
+    const bool any = Q_Total.Active() && !Q_Total.IsEmpty();
+    auto money = [&](const char* field) {
+        return any ? fw::formatFloat(kMoney, Q_Total.FieldByName(QString::fromLatin1(field))->AsFloat()) : QString();
+    };
+    Lbl_QtdeLancamento->setText(any ? Q_Total.FieldByName(QStringLiteral("QTDE_LANCAMENTO"))->AsString() : QString());
+    Lbl_TotalDebito->setText(money("TOTAL_DEBITO"));
+    Lbl_TotalCredito->setText(money("TOTAL_CREDITO"));
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::HabilitaBotao()
+{
+    Q_Data_Inconsistencias.Close();
+    Q_Data_Inconsistencias.Open();
+    db::Query& inconsistencias = importar_.Q_Inconsistencias;
+    inconsistencias.Close();
+    inconsistencias.Open();
+
+    QPalette status = Lbl_Inconsistencia->palette();
+    if (!inconsistencias.IsEmpty()) {
+        B_Grava->setEnabled(false);
+        B_Inconsistencia->setEnabled(true);
+        btnAlterar->setEnabled(true);
+        Lbl_Inconsistencia->setText(QStringLiteral("Extrato Importado com Inconsistências! Por favor verifique!"));
+        status.setColor(QPalette::WindowText, Qt::red);
+    } else {
+        B_Grava->setEnabled(true);
+        B_Inconsistencia->setEnabled(false);
+        btnAlterar->setEnabled(false);
+        // Once ready, the history stays as it is.
+        model_->column(0).readOnly = true;
+        Lbl_Inconsistencia->setText(QStringLiteral("Extrato Importado com Sucesso!"));
+        status.setColor(QPalette::WindowText, kReady);
+    }
+    Lbl_Inconsistencia->setPalette(status);
+
+    CarregaAbas();
+    loadingTabs_ = true;
+    TabControl_Data->setCurrentIndex(0);
+    loadingTabs_ = false;
+    Q_Data_Inconsistencias.First();
+    if (!Q_Data_Inconsistencias.IsEmpty())
+        AbreMovimentoDia(Q_Data_Inconsistencias.FieldByName(QStringLiteral("DATA"))->AsDateTime().date());
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::CarregaAbas()
+{
+    loadingTabs_ = true;
+    struct Loaded {
+        bool& flag;
+        ~Loaded() { flag = false; }
+    } loaded{loadingTabs_};
+    while (TabControl_Data->count() > 0)
+        TabControl_Data->removeTab(0);
+    View_Inconsistencia->setVisible(true);
+    Panel_Alterar->setVisible(true);
+    for (Q_Data_Inconsistencias.First(); !Q_Data_Inconsistencias.Eof(); Q_Data_Inconsistencias.Next()) {
+        const QDate day = Q_Data_Inconsistencias.FieldByName(QStringLiteral("DATA"))->AsDateTime().date();
+        const int index = TabControl_Data->addTab(dayText(day));
+        TabControl_Data->setTabData(index, day);
+        TabControl_Data->setCurrentIndex(int(Q_Data_Inconsistencias.FieldByName(QStringLiteral("TabIndex"))->AsInteger()) - 1);
+        TabControl_Data->repaint();
+    }
+    Q_Data_Inconsistencias.First();
+    if (!Q_Data_Inconsistencias.IsEmpty())
+        AbreMovimentoDia(Q_Data_Inconsistencias.FieldByName(QStringLiteral("DATA"))->AsDateTime().date());
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::AbreMovimentoDia(const QDate& data)
+{
+    Q_MovimentoExtrato.Close();
+    Q_MovimentoExtrato.ParamByName(QStringLiteral("data_movimento")).AsDate(data);
+    Q_MovimentoExtrato.Open();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::TabControl_DataChange()
+{
+    const int index = TabControl_Data->currentIndex();
+    if (index >= 0)
+        AbreMovimentoDia(TabControl_Data->tabData(index).toDate());
+}
+
+bool TF_ExtratoBancarioImportacaoExtrato::historyEditable() const
+{
+    return !model_->columns()[0].readOnly;
+}
+
+QString TF_ExtratoBancarioImportacaoExtrato::markerOf(int row) const
+{
+    db::Field* marker = Q_MovimentoExtrato.Active() ? Q_MovimentoExtrato.FindField(QStringLiteral("INCONSISTENCIA")) : nullptr;
+    if (!marker || row < 0 || row >= Q_MovimentoExtrato.RecordCount())
+        return QString();
+    return Q_MovimentoExtrato.rowValue(row, marker->Index()).toString();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick()
+{
+    db::Database& session = Q_MovimentoExtrato.Database();
+    if (!session.InTransaction())
+        session.StartTransaction();
+    try {
+        if (Q_MovimentoExtrato.State() != db::Query::State::Edit && Q_MovimentoExtrato.State() != db::Query::State::Insert)
+            Q_MovimentoExtrato.Edit();
+        Q_MovimentoExtrato.Post();
+        Q_MovimentoExtrato.ApplyUpdates();
+        if (session.InTransaction())
+            session.Commit();
+        Q_MovimentoExtrato.CommitUpdates();
+        Q_MovimentoExtratoAfterPost();
+    } catch (const finance::RoadStopped&) {
+        // The validation found a conciliated day: it rolled back and said so.
+        fw::Abort();
+    } catch (...) {
+        if (session.InTransaction())
+            session.Rollback();
+        try {
+            if (Q_MovimentoExtrato.Active() && Q_MovimentoExtrato.State() == db::Query::State::Browse
+                && !Q_MovimentoExtrato.IsEmpty())
+                Q_MovimentoExtrato.Edit();
+        } catch (...) {
+            // The failure being reported matters more.
+        }
+        throw;
+    }
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::Q_MovimentoExtratoAfterPost()
+{
+    importar_.Importacao().revalidate(Lbl_Banco->text());
+    HabilitaBotao();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick()
+{
+    if (Q_MovimentoExtrato.State() != db::Query::State::Edit && Q_MovimentoExtrato.State() != db::Query::State::Insert)
+        Q_MovimentoExtrato.Edit();
+    btnAlterarClick();
+    if (!importar_.Q_Inconsistencias.IsEmpty())
+        showInconsistencies();
+    else
+        fw::showInformation(QStringLiteral("Não existe Inconsistências"));
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::showInconsistencies()
+{
+    TF_InconsistenciasImportacao list(importar_.Q_Inconsistencias, this);
+    fw::Interaction::current().showModal(list);
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()
+{
+    if (importar_.Importacao().commit() == finance::CommitOutcome::Committed) {
+        leaving_ = true;
+        close();
+    }
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::DesfazTransacao()
+{
+    importar_.Importacao().DesfazTransacao();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::B_SairClick()
+{
+    if (B_Grava->isEnabled() && !fw::askYesNo(QStringLiteral("Deseja realmente sair sem gravar o extrato importado?")))
+        return;
+    DesfazTransacao();
+    leaving_ = true;
+    close();
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::reject()
+{
+    // Every way out (Esc, the title bar's close box) asks and rolls back as "&Sair" does.
+    if (!leaving_) {
+        fw::guarded([this] { B_SairClick(); });
+        return;
+    }
+    TF_Single_Form5::reject();
+}

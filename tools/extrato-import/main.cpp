@@ -1,0 +1,277 @@
+// extrato-import: imports a bank statement file the way the import dialog and its review
+// window do, without windows, for people who import from a script. It runs the same import
+// road (reading, staging, validation, commit) on a session of its own, answering the review
+// as a clerk who presses "&Grava" when nothing is inconsistent would.
+//
+// Standard output: JSON lines, one per inconsistency and one per message a window would
+// show; after a commit, the statements written. Exit status: 0 clean (and committed with
+// --commit), 2 stopped on inconsistencies or on a message of the road, 1 bad arguments, an
+// unreadable file, a conversion or database error (reason on standard error).
+#include "db/database.h"
+#include "db/erp/session.h"
+#include "db/error.h"
+#include "db/field.h"
+#include "db/query.h"
+#include "finance/extrato_bancario_sql.h"
+#include "finance/statement_import.h"
+#include "import/core/read_error.h"
+#include "tools/common/json_line.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+
+namespace {
+
+using tools::JsonLine;
+
+const char kUsage[] =
+    "uso: extrato-import --db ARQUIVO --account CHAVE --layout febraban|ofx|txt\n"
+    "                    [--from dd/mm/aaaa --to dd/mm/aaaa] [--commit] EXTRATO\n";
+
+struct BadArguments {
+    QString reason;
+};
+
+struct Options {
+    QString database;
+    double account = 0;
+    finance::ImportLayout layout = finance::ImportLayout::Febraban;
+    bool onlyPeriod = false;
+    QDate from, to;
+    bool commit = false;
+    QString file;
+};
+
+QDate parseDate(const QString& text)
+{
+    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    if (!d.isValid())
+        throw BadArguments{QStringLiteral("data inválida: %1").arg(text)};
+    return d;
+}
+
+Options parseArgs(const QStringList& args)
+{
+    Options o;
+    bool account = false, layout = false, from = false, to = false;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args[i];
+        auto value = [&]() -> QString {
+            if (i + 1 >= args.size())
+                throw BadArguments{QStringLiteral("falta o valor de %1").arg(a)};
+            return args[++i];
+        };
+        if (a == u"--db") {
+            o.database = value();
+        } else if (a == u"--account") {
+            bool ok = false;
+            o.account = value().toDouble(&ok);
+            if (!ok)
+                throw BadArguments{QStringLiteral("--account espera o sequencial da conta corrente")};
+            account = true;
+        } else if (a == u"--layout") {
+            const QString name = value();
+            if (name == u"febraban")
+                o.layout = finance::ImportLayout::Febraban;
+            else if (name == u"ofx")
+                o.layout = finance::ImportLayout::Ofx;
+            else if (name == u"txt")
+                o.layout = finance::ImportLayout::Txt;
+            else
+                throw BadArguments{QStringLiteral("leiaute desconhecido: %1").arg(name)};
+            layout = true;
+        } else if (a == u"--from") {
+            o.from = parseDate(value());
+            from = true;
+        } else if (a == u"--to") {
+            o.to = parseDate(value());
+            to = true;
+        } else if (a == u"--commit") {
+            o.commit = true;
+        } else if (a == u"-h" || a == u"--help") {
+            std::fputs(kUsage, stdout);
+            std::exit(0);
+        } else if (a.startsWith(u"--")) {
+            throw BadArguments{QStringLiteral("opção desconhecida: %1").arg(a)};
+        } else if (o.file.isEmpty()) {
+            o.file = a;
+        } else {
+            throw BadArguments{QStringLiteral("mais de um arquivo de extrato")};
+        }
+    }
+    if (o.database.isEmpty() || !account || !layout || o.file.isEmpty())
+        throw BadArguments{QStringLiteral("informe --db, --account, --layout e o arquivo do extrato")};
+    if (from != to)
+        throw BadArguments{QStringLiteral("--from e --to vão juntos")};
+    o.onlyPeriod = from;
+    return o;
+}
+
+const char* iconName(finance::MessageIcon icon)
+{
+    switch (icon) {
+    case finance::MessageIcon::Information: return "information";
+    case finance::MessageIcon::Warning: return "warning";
+    case finance::MessageIcon::Error: return "error";
+    }
+    return "error";
+}
+
+void printMessage(finance::MessageIcon icon, const QString& text)
+{
+    JsonLine().key("message").str(text).key("icon").str(QString::fromLatin1(iconName(icon))).print();
+    std::fflush(stdout);
+}
+
+// Prints every staged inconsistency, texts as stored; returns how many there are.
+int printInconsistencies()
+{
+    db::Query q;
+    q.SQL() << QStringLiteral("SELECT tipo, erro, solucao, data_movimento, numero_documento, historico")
+            << QStringLiteral("  FROM tavro_fin.temp_erro_extrato_bancario");
+    q.Open();
+    for (q.First(); !q.Eof(); q.Next()) {
+        JsonLine line;
+        line.key("tipo").text(q.Fields(0)->AsString())
+            .key("erro").text(q.Fields(1)->AsString())
+            .key("solucao").text(q.Fields(2)->AsString())
+            .key("data").date(q.Fields(3)->IsNull() ? QDate() : q.Fields(3)->AsDateTime().date())
+            .key("documento").text(q.Fields(4)->AsString())
+            .key("historico").text(q.Fields(5)->AsString())
+            .print();
+    }
+    std::fflush(stdout);
+    return q.RecordCount();
+}
+
+// The review answered as a clerk would: with nothing inconsistent, "&Grava" (when asked
+// to commit); otherwise the inconsistencies are reported and nothing is written.
+class BatchHost : public finance::ImportHost {
+public:
+    explicit BatchHost(bool commit) : commit_(commit) {}
+
+    int exitStatus = 2; // a road that never reaches the review stopped on a message
+
+    void message(finance::MessageIcon icon, const QString& text) override { printMessage(icon, text); }
+
+    void review(finance::StatementImport& import) override
+    {
+        if (printInconsistencies() > 0) {
+            exitStatus = 2;
+        } else if (!commit_) {
+            exitStatus = 0;
+        } else {
+            switch (import.commit()) {
+            case finance::CommitOutcome::Committed: {
+                std::string statements = "[";
+                for (const finance::CommittedStatement& s : import.committed()) {
+                    if (statements.size() > 1)
+                        statements += ',';
+                    statements += JsonLine()
+                                       .key("id").integer(qint64(s.id))
+                                       .key("date").date(s.date)
+                                       .key("lines").integer(s.lines)
+                                       .object();
+                }
+                JsonLine().key("committed").raw(statements + "]").print();
+                exitStatus = 0;
+                break;
+            }
+            case finance::CommitOutcome::Refused:
+                exitStatus = 2;
+                break;
+            case finance::CommitOutcome::Failed:
+                exitStatus = 1;
+                failure = QStringLiteral("a gravação do extrato falhou e foi desfeita");
+                break;
+            }
+        }
+        import.DesfazTransacao();
+    }
+
+    void closeImport() override {}
+    bool progress(finance::ImportPhase, qint64, qint64) override { return true; }
+
+    QString failure;
+
+private:
+    bool commit_;
+};
+
+int fail(const QString& reason)
+{
+    std::fflush(stdout);
+    std::fprintf(stderr, "extrato-import: %s\n", reason.toUtf8().constData());
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    try {
+        o = parseArgs(QCoreApplication::arguments());
+    } catch (const BadArguments& e) {
+        std::fprintf(stderr, "extrato-import: %s\n%s", e.reason.toUtf8().constData(), kUsage);
+        return 1;
+    }
+
+    try {
+        if (!QFile::exists(o.database))
+            return fail(QStringLiteral("banco de dados não encontrado: %1").arg(o.database));
+        std::unique_ptr<db::Connection> connection = db::erp::openErpDatabase(o.database);
+        db::Database database;
+        database.setDatabaseName(QStringLiteral("Data_Base"));
+        database.AdoptHandle(connection.get());
+
+        // The account as the list window shows it.
+        db::Query conta;
+        conta.SQL() = statement::contaSql();
+        conta.ParamByName(QStringLiteral("sequencial_conta_corrente")).AsFloat(o.account);
+        conta.Open();
+        if (conta.IsEmpty())
+            return fail(QStringLiteral("conta corrente ativa não encontrada: %1").arg(o.account));
+
+        finance::ImportChoice choice;
+        choice.fileName = o.file;
+        choice.bankText = conta.FieldByName(QStringLiteral("codigo_banco"))->AsString();
+        choice.account = o.account;
+        choice.agency = conta.FieldByName(QStringLiteral("sequencial_agencia"))->AsFloat();
+        choice.onlyPeriod = o.onlyPeriod;
+        choice.start = o.onlyPeriod ? o.from : QDate::currentDate();
+        choice.end = o.onlyPeriod ? o.to : QDate::currentDate();
+
+        // The import dialog's own checks.
+        if (choice.end < choice.start) {
+            printMessage(finance::MessageIcon::Error,
+                         QStringLiteral("ATENÇÃO! A Data Inicial deve ser menor ou igual a Data Final. Por favor verifique."));
+            return 2;
+        }
+        if (!QFile::exists(o.file)) {
+            printMessage(finance::MessageIcon::Error, QStringLiteral("Arquivo Inexistente !"));
+            return fail(QStringLiteral("arquivo inexistente: %1").arg(o.file));
+        }
+
+        BatchHost host(o.commit);
+        finance::StatementImport import(host);
+        import.setChoice(choice);
+        try {
+            import.run(o.layout);
+        } catch (const finance::RoadStopped&) {
+            import.DesfazTransacao();
+            return 2;
+        }
+        if (!host.failure.isEmpty())
+            return fail(host.failure);
+        return host.exitStatus;
+    } catch (const import::ReadError& e) {
+        return fail(e.message());
+    } catch (const db::Error& e) {
+        return fail(e.message());
+    } catch (const std::exception& e) {
+        return fail(QString::fromUtf8(e.what()));
+    }
+}
