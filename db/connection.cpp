@@ -101,6 +101,16 @@ std::unique_ptr<Connection> Connection::Open(const QString& path) {
             throw Error(QStringLiteral("O arquivo %1 não é um banco de dados.").arg(path));
         throw Error(message + QStringLiteral(": ") + path);
     }
+    // The ERP tables' references hold only where the pragma took (it does nothing inside a
+    // transaction, nor in a library built without foreign keys).
+    sqlite3_stmt* check = nullptr;
+    const bool enforced = sqlite3_prepare_v2(handle, "PRAGMA foreign_keys", -1, &check, nullptr) == SQLITE_OK &&
+                          sqlite3_step(check) == SQLITE_ROW && sqlite3_column_int(check, 0) == 1;
+    sqlite3_finalize(check);
+    if (!enforced) {
+        sqlite3_close(handle);
+        throw Error(QStringLiteral("O banco de dados %1 não garante as chaves estrangeiras nesta conexão.").arg(path));
+    }
     return std::unique_ptr<Connection>(new Connection(handle, path));
 }
 

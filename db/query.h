@@ -85,6 +85,8 @@ public:
     bool UpdatesPending() const;
     // Writes every recorded change, in the order made, as one unit inside the caller's
     // transaction. On failure nothing of it stays written and the records stay pending.
+    // A change of a row that the update or delete statement no longer finds (another
+    // session changed or deleted it) is such a failure.
     void ApplyUpdates();
     void CommitUpdates(); // the applied changes become the rows' original values
     void CancelUpdates(); // the rows as they were read

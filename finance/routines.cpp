@@ -77,8 +77,12 @@ double ProximoSequencial(const QString& sequenceName)
         q.SQL() = finance::nextValueSql(name);
         q.Open();
         return q.FieldByName(QStringLiteral("SEQUENCIAL"))->AsFloat();
-    } catch (...) {
-        throw db::Error(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+    } catch (const db::Error& e) {
+        // Only the server's "no such sequence" means that; a busy file or a lost connection
+        // keeps its own message, or the user would look for a sequence that is there.
+        if (e.message().startsWith(QLatin1String("ORA-02289")))
+            throw db::Error(QStringLiteral("Sequence ") + name + QStringLiteral(" não existe!"));
+        throw;
     }
 }
 

@@ -17,8 +17,9 @@ QString NomeRazaoEmpresa(double empresa);
 // The current company's logo as stored (the image file's bytes); empty when there is none or
 // anything fails. Reports decode it.
 QByteArray LogotipoEmpresa();
-// Next value of a sequence named by the program's own constants ("SCHEMA.SEQ").
-// Any failure becomes "Sequence <name> não existe!".
+// Next value of a sequence named by the program's own constants ("SCHEMA.SEQ"). A sequence
+// the database does not have is "Sequence <name> não existe!"; any other failure keeps its
+// own message.
 double ProximoSequencial(const QString& sequenceName);
 // One column of the first row matching the key (bound as text) and the optional condition;
 // null when nothing matches. Table, columns and condition come from program constants.

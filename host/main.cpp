@@ -4,6 +4,7 @@
 #include "db/connection.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/session.h"
+#include "db/error.h"
 #include "db/params.h"
 
 #include <QApplication>
@@ -46,7 +47,7 @@ bool parseOptions(const QApplication& app, Options& out)
     const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("ERP database file (default: demo.db here)."),
                                       QStringLiteral("file"), QStringLiteral("demo.db"));
     const QCommandLineOption createOption(QStringLiteral("create-demo"),
-                                          QStringLiteral("Create the demo database anew in that file (replaces it)."));
+                                          QStringLiteral("Create the demo database anew in that file (replaces it once the new one is complete)."));
     const QCommandLineOption languageOption(QStringLiteral("language"),
                                             QStringLiteral("1 Portuguese, 2 Spanish, 3 English."),
                                             QStringLiteral("n"), QStringLiteral("1"));
@@ -80,15 +81,13 @@ bool parseOptions(const QApplication& app, Options& out)
     return true;
 }
 
+// The demo is created when asked for or when there is no file yet (an empty file holds
+// nothing to lose); a file that is there otherwise is opened as it is.
 void prepareDatabase(const Options& options)
 {
-    QFileInfo file(options.database);
-    if (options.createDemo && file.exists()) {
-        for (const char* suffix : {"", "-wal", "-shm"})
-            QFile::remove(options.database + QLatin1String(suffix));
-    }
-    if (!QFileInfo::exists(options.database) || QFileInfo(options.database).size() == 0)
-        db::erp::createDatabase(options.database, true, QDate::currentDate());
+    const QFileInfo file(options.database);
+    if (options.createDemo || !file.exists() || file.size() == 0)
+        db::erp::createDatabase(options.database, true, QDate::currentDate(), true);
 }
 
 // What the ERP does when its user logs in: the session's language settings and current
@@ -184,6 +183,14 @@ int main(int argc, char* argv[])
         conn = db::erp::openErpDatabase(options.database);
         startSession(*conn, options);
         writeSessionRows(*conn, options);
+    } catch (const db::erp::NotAnErpDatabase& e) {
+        report(QStringLiteral("Não foi possível abrir o banco de dados %1:\n%2\n"
+                              "Para criar nele o banco de demonstração, use a opção --create-demo.")
+                   .arg(options.database, e.message()));
+        return 1;
+    } catch (const db::Error& e) {
+        report(QStringLiteral("Não foi possível abrir o banco de dados %1:\n%2").arg(options.database, e.message()));
+        return 1;
     } catch (const std::exception& e) {
         report(QStringLiteral("Não foi possível abrir o banco de dados %1:\n%2")
                    .arg(options.database, QString::fromUtf8(e.what())));

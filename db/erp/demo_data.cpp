@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -80,6 +81,10 @@ void createDatabase(const QString& path, bool withDemoData, const QDate& today, 
     const QString temporary = building.fileName();
     try {
         build(temporary, withDemoData, today);
+        // As SQLite creates its files: the temporary file was only for its creator.
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(QFile::encodeName(temporary).constData(), 0666 & ~mask);
         syncToDisk(temporary);
         // The old file's journals would be taken for the new file's.
         for (const char* suffix : {"-wal", "-shm"})

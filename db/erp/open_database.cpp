@@ -28,12 +28,12 @@ void checkIsErpDatabase(db::Connection& connection) {
     if (version == kSchemaVersion) return;
     const qint64 tables = pragmaValue(connection.handle(), "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
     if (version == 0 && tables <= 0)
-        throw db::Error(QStringLiteral("O arquivo %1 não contém um banco de dados do ERP: está vazio.").arg(connection.path()));
+        throw NotAnErpDatabase(QStringLiteral("O arquivo %1 não contém um banco de dados do ERP: está vazio.").arg(connection.path()));
     if (version == 0)
-        throw db::Error(QStringLiteral("O arquivo %1 não é um banco de dados do ERP completo: foi criado pela metade "
+        throw NotAnErpDatabase(QStringLiteral("O arquivo %1 não é um banco de dados do ERP completo: foi criado pela metade "
                                        "ou por outro programa.")
                             .arg(connection.path()));
-    throw db::Error(QStringLiteral("O banco de dados %1 é da versão %2 e este programa usa a versão %3.")
+    throw NotAnErpDatabase(QStringLiteral("O banco de dados %1 é da versão %2 e este programa usa a versão %3.")
                         .arg(connection.path())
                         .arg(version)
                         .arg(kSchemaVersion));

@@ -5,6 +5,7 @@
 #include "db/update_sql.h"
 #include "tests/support/temp_database.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +163,48 @@ TEST_F(CachedUpdatesTest, WithoutCachedUpdatesTheUpdateObjectWritesAtOnce) {
     q.Delete();
     EXPECT_EQ(table(), QStringLiteral("2D,9A"));
     EXPECT_FALSE(q.UpdatesPending());
+}
+
+// Another session changed or deleted the row after it was read: the statement finds no
+// row, and applying must fail rather than pass as if the change were stored.
+TEST_F(CachedUpdatesTest, AChangeOfARowAnotherSessionChangedOrDeletedIsRefused) {
+    const struct {
+        const char* name;
+        const char* otherSession; // runs between reading and applying
+        std::function<void()> change;
+    } cases[] = {
+        {"update of a deleted row", "DELETE FROM extrato WHERE id_extrato = 1",
+         [this] { q.Edit(); set("situacao", QStringLiteral("C")); q.Post(); }},
+        {"update of a row whose key changed", "UPDATE extrato SET id_extrato = 9 WHERE id_extrato = 1",
+         [this] { q.Edit(); set("situacao", QStringLiteral("C")); q.Post(); }},
+        {"delete of a deleted row", "DELETE FROM extrato WHERE id_extrato = 1",
+         [this] { q.Delete(); }},
+    };
+    for (const auto& c : cases) {
+        tmp.exec(QStringLiteral("DELETE FROM extrato; INSERT INTO extrato VALUES (1, 'A', NULL), (2, 'D', NULL);"));
+        q.Close();
+        q.Open();
+        auto other = db::Connection::Open(tmp.path());
+        other->Execute(QString::fromLatin1(c.otherSession));
+        const QString before = table();
+        c.change();
+        q.Last(); // and a change that does find its row, in the same apply
+        q.Edit();
+        set("situacao", QStringLiteral("X"));
+        q.Post();
+        database.StartTransaction();
+        try {
+            q.ApplyUpdates();
+            ADD_FAILURE() << c.name << ": applied";
+        } catch (const db::Error& e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("O registro foi alterado ou excluído por outro usuário")))
+                << c.name << ": " << e.message().toStdString();
+        }
+        database.Rollback();
+        EXPECT_EQ(table(), before) << c.name << ": nothing of the apply stays";
+        EXPECT_TRUE(q.UpdatesPending()) << c.name;
+        q.CancelUpdates();
+    }
 }
 
 } // namespace

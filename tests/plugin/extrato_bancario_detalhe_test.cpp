@@ -24,6 +24,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using statement::ItemColumn;
@@ -531,3 +532,59 @@ TEST_F(Editor, SavingDropsANewLineWithoutHistory)
 }
 
 } // namespace
+
+namespace {
+
+// Another user deletes a line while this one works on it: whatever writes the line says so
+// and nothing is stored as if it were saved; the window stays open.
+TEST_F(Editor, ALineAnotherUserDeletedIsNotSavedAsIfItWere)
+{
+    const struct {
+        const char* name;
+        std::function<void(TF_ExtratoBancarioDetalhe&)> act;
+    } cases[] = {
+        {"changed and saved",
+         [](TF_ExtratoBancarioDetalhe& e) {
+             e.b_ModificaClick();
+             e.Q_Item.FieldByName(QStringLiteral("DOCUMENTO"))->setAsString(QStringLiteral("C1-NOVO"));
+             fw::guarded([&] { e.B_GravaClick(); });
+         }},
+        {"changed and left for another line",
+         [](TF_ExtratoBancarioDetalhe& e) {
+             e.b_ModificaClick();
+             e.Q_Item.FieldByName(QStringLiteral("DOCUMENTO"))->setAsString(QStringLiteral("C1-NOVO"));
+             fw::guarded([&] { e.Q_Item.First(); });
+         }},
+        {"deleted", [](TF_ExtratoBancarioDetalhe& e) { fw::guarded([&] { e.b_ExcluiClick(); }); }},
+    };
+    for (const auto& c : cases) {
+        fx_.sqlite(QStringLiteral("DELETE FROM tavro_fin__extrato_bancario_item WHERE id_extrato_bancario_item = 9901;"
+                                  "INSERT INTO tavro_fin__extrato_bancario_item (id_extrato_bancario_item, id_extrato_bancario,"
+                                  " codigo_historico_bancario, documento, valor, codigo_especie_movimento, origem)"
+                                  " VALUES (9901, 9001, 20, 'C1', 5, 'CRE', 'M')"));
+        ui.clear();
+        at(fx::kExtratoAberto);
+        ui.onModal([&](QDialog&) {
+            EXPECT_TRUE(editor.Q_Item.Locate(QStringLiteral("ID_EXTRATO_BANCARIO_ITEM"), {9901}));
+            fx_.openAnotherSession()->Execute(
+                QStringLiteral("delete from TAVRO_FIN.EXTRATO_BANCARIO_ITEM where ID_EXTRATO_BANCARIO_ITEM = 9901"));
+            c.act(editor);
+            EXPECT_EQ(ui.messageTexts(),
+                      QStringList{u("O registro foi alterado ou excluído por outro usuário e a alteração não foi gravada. "
+                                    "Feche a tela e abra-a de novo para ver o registro como está agora.")})
+                << c.name;
+            EXPECT_TRUE(editor.isVisible()) << c.name;
+            EXPECT_FALSE(fx_.connection().InTransaction()) << c.name;
+            editor.Q_Item.CancelUpdates();
+            editor.B_SairClick();
+            return 0;
+        });
+        editor.AlteraRegistro(&header);
+        EXPECT_EQ(fx_.count(QStringLiteral("tavro_fin__extrato_bancario_item"),
+                            QStringLiteral("id_extrato_bancario_item = 9901")), 0)
+            << c.name;
+    }
+}
+
+} // namespace
+

@@ -8,6 +8,7 @@
 #include "framework/enable_controls.h"
 #include "framework/record_changed.h"
 #include "tests/support/erp_fixture.h"
+#include "tests/support/other_session.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testsupport::ErpFixture;
 
@@ -96,8 +98,45 @@ TEST(Routines, ProximoSequencial)
     ErpFixture fx;
     const double first = ProximoSequencial(QStringLiteral("  TAVRO_FIN.SQ_EXTRATO_BANCARIO "));
     EXPECT_EQ(ProximoSequencial(QStringLiteral("TAVRO_FIN.SQ_EXTRATO_BANCARIO")), first + 1);
-    EXPECT_EQ(errorText([] { ProximoSequencial(QStringLiteral(" TAVRO_FIN.SQ_NAO_EXISTE ")); }),
-              QStringLiteral("Sequence TAVRO_FIN.SQ_NAO_EXISTE não existe!"));
+}
+
+// Only a sequence the database does not have is reported as missing; every other failure
+// keeps its own message, and a writer in another process is waited for.
+TEST(Routines, ProximoSequencialReportsWhatWentWrong)
+{
+    const struct {
+        const char* name;
+        const char* sqlite;   // run on the file first
+        int otherWritesMs;    // another process holds the write lock meanwhile
+        const char* sequence;
+        const char* expected; // start of the message; nullptr for a value
+    } cases[] = {
+        {"missing sequence", nullptr, 0, " TAVRO_FIN.SQ_NAO_EXISTE ", "Sequence TAVRO_FIN.SQ_NAO_EXISTE não existe!"},
+        {"another process writing for a moment", nullptr, 400, "TAVRO_FIN.SQ_EXTRATO_BANCARIO", nullptr},
+        {"sequences gone from the database", "DROP TABLE ora_sequence", 0, "TAVRO_FIN.SQ_EXTRATO_BANCARIO",
+         "no such table: ora_sequence"},
+    };
+    for (const auto& c : cases) {
+        ErpFixture fx;
+        if (c.sqlite)
+            fx.sqlite(QString::fromLatin1(c.sqlite));
+        std::unique_ptr<testsupport::OtherProcessWriting> other;
+        if (c.otherWritesMs > 0)
+            other = std::make_unique<testsupport::OtherProcessWriting>(fx.path(), c.otherWritesMs);
+        const QString error = errorText([&] { ProximoSequencial(QString::fromLatin1(c.sequence)); });
+        if (c.expected) {
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(c.expected))) << c.name << ": " << error.toStdString();
+        } else {
+            EXPECT_EQ(error, QStringLiteral("<no failure>")) << c.name;
+        }
+    }
+
+    // A file kept busy past the wait: the busy file is what the user reads.
+    ErpFixture fx;
+    fx.connection().setBusyTimeoutMs(100);
+    testsupport::OtherProcessWriting other(fx.path(), 1500);
+    const QString error = errorText([] { ProximoSequencial(QStringLiteral("TAVRO_FIN.SQ_EXTRATO_BANCARIO")); });
+    EXPECT_TRUE(error.startsWith(QStringLiteral("O banco de dados %1 está ocupado").arg(fx.path()))) << error.toStdString();
 }
 
 TEST(Routines, BuscaCampo)

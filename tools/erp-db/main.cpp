@@ -46,13 +46,10 @@ int create(const QStringList& args) {
     const bool empty = args.contains(QStringLiteral("--empty"));
     if (file.isEmpty() || file.startsWith(QLatin1Char('-')) || demo == empty)
         return usage();
-    if (QFile::exists(file)) {
-        if (!args.contains(QStringLiteral("--force"))) {
-            err() << "erp-db: " << file << " already exists (use --force to replace it)\n";
-            return 1;
-        }
-        for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
-            QFile::remove(file + suffix);
+    const bool replace = args.contains(QStringLiteral("--force"));
+    if (QFile::exists(file) && !replace) {
+        err() << "erp-db: " << file << " already exists (use --force to replace it)\n";
+        return 1;
     }
     QDate today = QDate::currentDate();
     if (const qsizetype at = args.indexOf(QStringLiteral("--today")); at >= 0) {
@@ -60,7 +57,7 @@ int create(const QStringList& args) {
         if (!today.isValid())
             return usage();
     }
-    db::erp::createDatabase(file, demo, today);
+    db::erp::createDatabase(file, demo, today, replace); // the old file stays until the new one is complete
     out() << "created " << file << (demo ? " with demo data\n" : " (empty)\n");
     return 0;
 }
@@ -68,10 +65,6 @@ int create(const QStringList& args) {
 int summary(const QStringList& args) {
     if (args.size() != 1)
         return usage();
-    if (!QFile::exists(args[0])) {
-        err() << "erp-db: " << args[0] << " does not exist\n";
-        return 1;
-    }
     auto connection = db::erp::openErpDatabase(args[0]);
     sqlite3* h = connection->handle();
 
@@ -164,10 +157,6 @@ QString cellText(const db::Field& f) {
 int runSql(const QStringList& args) {
     if (args.size() < 2)
         return usage();
-    if (!QFile::exists(args[0])) {
-        err() << "erp-db: " << args[0] << " does not exist\n";
-        return 1;
-    }
     auto connection = db::erp::openErpDatabase(args[0]);
     db::Database database;
     database.AdoptHandle(connection.get());
