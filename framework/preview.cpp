@@ -297,6 +297,16 @@ bool TF_Preview::NumEdit1KeyDown(QKeyEvent& key) {
 }
 
 bool TF_Preview::eventFilter(QObject* watched, QEvent* event) {
+    // The page box would take Ctrl+Z as its own undo: the window's menu keys come first.
+    if (watched == NumEdit1 && event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(key->keyCombination());
+        for (const QAction* entry : PopupMenu1->actions())
+            if (!entry->shortcut().isEmpty() && entry->shortcut() == pressed) {
+                event->ignore();
+                return true;
+            }
+    }
     if (watched == NumEdit1 && event->type() == QEvent::KeyPress) {
         bool taken = false;
         fw::guarded([&] { taken = NumEdit1KeyDown(*static_cast<QKeyEvent*>(event)); });

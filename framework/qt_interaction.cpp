@@ -116,6 +116,7 @@ int QtInteraction::showModal(QDialog& dialog) {
 
 bool QtInteraction::choosePrinter(QPrinter& printer, bool allowPrintToFile) {
     QPrintDialog dialog(&printer, QApplication::activeWindow());
+    dialog.setObjectName(QStringLiteral("QPrintDialog"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     // Without an installed printer Qt offers only its PDF file, which is then the way out.
     dialog.setOption(QAbstractPrintDialog::PrintToFile, allowPrintToFile);

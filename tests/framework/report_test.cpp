@@ -182,7 +182,7 @@ TEST_F(ReportEngine, GroupsOpenInOrderAndRepeatTheirHeaderOnANewPage) {
 }
 
 TEST_F(ReportEngine, MultiLineTextStretchesItsBandAndPushesTheNextRowDown) {
-    const QString longText = QStringLiteral("Uma descricao longa que precisa de varias linhas para caber na coluna estreita do relatorio");
+    const QString longText = QStringLiteral("Uma descricao longa que precisa de varias linhas na coluna estreita");
     addLines(3, longText);
     simpleReport();
     report.detail.elements[0].wordWrap = true;

@@ -60,10 +60,13 @@ inline QWidget* keyboard()
 {
     if (QWidget* popup = QApplication::activePopupWidget())
         return popup->focusWidget() ? popup->focusWidget() : popup;
-    if (QWidget* w = QApplication::focusWidget())
-        return w;
-    if (QWidget* w = QApplication::activeModalWidget())
-        return w;
+    // Under a modal window only that window takes keys, whatever still holds the focus.
+    QWidget* modal = QApplication::activeModalWidget();
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (!modal || modal->isAncestorOf(focus) || focus == modal))
+        return focus;
+    if (modal)
+        return modal->focusWidget() ? modal->focusWidget() : modal;
     return QApplication::activeWindow();
 }
 
@@ -96,6 +99,14 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     activate(target);
     QTest::keyClick(target, key, modifiers);
     QApplication::processEvents();
+    // A button's accelerator clicks it a moment later (it shows the button pressed first).
+    (void)QTest::qWaitFor([] {
+        const QWidgetList all = QApplication::allWidgets();
+        return std::none_of(all.begin(), all.end(), [](QWidget* w) {
+            auto* button = qobject_cast<QAbstractButton*>(w);
+            return button && button->isVisible() && button->isDown();
+        });
+    }, 1000);
 }
 
 inline void type(const QString& text)

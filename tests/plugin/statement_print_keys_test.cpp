@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QRadioButton>
 
 using namespace road;
@@ -67,7 +68,10 @@ TEST(StatementPrint, PreviewPagedAndZoomedWithTheKeyboard)
         press(Qt::Key_V, Qt::AltModifier);
 
         // The conference report of the current statement.
-        QTest::mouseClick(child<QRadioButton>(&dialog, QStringLiteral("RB_Conferencia")), Qt::LeftButton);
+        // Back from the preview no field has the keyboard: Tab reaches the choice, Down moves it.
+        press(Qt::Key_Tab);
+        press(Qt::Key_Down);
+        EXPECT_TRUE(child<QRadioButton>(&dialog, QStringLiteral("RB_Conferencia"))->isChecked());
         modals.when(QStringLiteral("F_Preview"), [&](QWidget& preview) {
             seen << status(preview);
             press(Qt::Key_Escape);
@@ -86,7 +90,7 @@ TEST(StatementPrint, ImprimeSendsTheReportThroughQtsPrintDialog)
 {
     HostRoad host;
     Modals modals;
-    QWidget* list = listed(host);
+    ASSERT_NE(listed(host), nullptr);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("listagem.pdf"));
     QString printer;
