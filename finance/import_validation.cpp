@@ -55,7 +55,7 @@ std::vector<Inconsistency> checkRow(const StagedRow& row, double account, const 
     const QString documento = rules.cutDocument ? cutDocument(row.numero_documento) : row.numero_documento;
     auto add = [&](QString erro, QString solucao, const char* tipo, bool withHistory) {
         found.push_back({std::move(erro), std::move(solucao), QString::fromLatin1(tipo), row.data_lancamento,
-                         documento, withHistory ? row.historico : QString()});
+                         documento, withHistory ? row.historico : QString(), row.linha});
     };
 
     if (rules.fileBank && accountKey(row.banco) != *rules.fileBank)
@@ -144,7 +144,8 @@ void checkLastDate(const ValidationPass& pass, const ValidationRules& rules)
                              + last.data_lancamento.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" e Conta ")
                              + last.conta + QStringLiteral("."),
                          QStringLiteral("C"), last.data_lancamento,
-                         rules.cutDocument ? cutDocument(last.numero_documento) : last.numero_documento, QString()});
+                         rules.cutDocument ? cutDocument(last.numero_documento) : last.numero_documento, QString(),
+                         QString()});
 }
 
 } // namespace finance

@@ -111,6 +111,7 @@ qint64 centsOf(double amount) { return std::llround(amount * 100.0); }
 void StatementImport::ImportaOFX(const QString& fileName, const QString& bankText)
 {
     prepareTransaction();
+    lots_.clear(); // the OFX totals are the reader's own sums: nothing to hold them against
     try {
         takeFile(fileName);
 
@@ -205,6 +206,7 @@ void StatementImport::ImportaOFX(const QString& fileName, const QString& bankTex
             line.historico = upperAscii(item.Desc);
             line.numero_documento = item.Document.left(80).trimmed();
             line.id = item.ID;
+            line.linha = item.Line;
             writer.insert(line);
             if (++staged % 1024 == 0)
                 progress(ImportPhase::Staging, staged, total);

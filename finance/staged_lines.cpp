@@ -16,7 +16,7 @@ namespace {
 enum Column {
     Banco, Agencia, Conta, SequencialAgencia, SequencialConta, Data, Documento, Valor, Tipo, DescTipo,
     ContaDebitoCredito, Historico, Especie, TipoEspecie, DescTipoEspecie, CodigoHistorico, ObjetoCusto, Empenho,
-    ColumnCount
+    Linha, ColumnCount
 };
 
 // Names as the query gives them; codigo_especie_movimento comes twice, the first one counts.
@@ -24,7 +24,7 @@ constexpr std::array<const char*, ColumnCount> kNames{
     "banco", "agencia", "conta", "sequencial_agencia", "sequencial_conta_corrente", "data_lancamento",
     "numero_documento", "valor", "tipo", "desc_tipo", "ContaDebitoCredito", "historico", "codigo_especie_movimento",
     "tipo_especie_movimento", "desc_tipo_especie_movimento", "codigo_historico_bancario", "codigo_objeto_custo",
-    "codigo_empenho"};
+    "codigo_empenho", "linha"};
 
 QString text(const QVariant& v) { return v.isNull() ? QString() : db::values::toText(v); }
 
@@ -79,6 +79,7 @@ qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit)
         row.codigo_historico_bancario = value(CodigoHistorico);
         row.codigo_objeto_custo = value(ObjetoCusto);
         row.codigo_empenho = value(Empenho);
+        row.linha = text(value(Linha));
         ++count;
         visit(row);
     });

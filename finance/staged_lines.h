@@ -29,6 +29,7 @@ struct StagedRow {
     QVariant codigo_historico_bancario;
     QVariant codigo_objeto_custo;
     QVariant codigo_empenho;
+    QString linha; // the file lines summed into the row, "12, 57"
 };
 
 // Runs the staged-lines query and calls `visit` for every row, in the query's order.

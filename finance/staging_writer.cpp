@@ -49,6 +49,7 @@ void StagingWriter::insert(const import::StagedLine& line)
     q.ParamByName(QStringLiteral("saldo_inicial")).AsFloat(import::toReal(line.saldo_inicial));
     q.ParamByName(QStringLiteral("total_debito")).AsFloat(import::toReal(line.total_debito));
     q.ParamByName(QStringLiteral("total_credito")).AsFloat(import::toReal(line.total_credito));
+    q.ParamByName(QStringLiteral("linha")).AsFloat(double(line.linha));
     q.ExecSQL();
 }
 
@@ -75,6 +76,7 @@ void StagingWriter::insert(const OfxStagingLine& line)
     q.ParamByName(QStringLiteral("saldo_inicial")).AsFloat(0);
     q.ParamByName(QStringLiteral("total_debito")).AsFloat(line.total_debito);
     q.ParamByName(QStringLiteral("total_credito")).AsFloat(line.total_credito);
+    q.ParamByName(QStringLiteral("linha")).AsFloat(double(line.linha));
     q.ExecSQL();
 }
 
@@ -88,6 +90,7 @@ void GravaInconsistencia(const Inconsistency& i)
     q.ParamByName(QStringLiteral("historico")).AsString(i.historico);
     q.ParamByName(QStringLiteral("numero_documento")).AsString(i.numero_documento);
     q.ParamByName(QStringLiteral("data_movimento")).AsDate(i.data_movimento);
+    q.ParamByName(QStringLiteral("linha")).AsString(i.linha);
     q.ExecSQL();
 }
 

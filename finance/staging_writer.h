@@ -29,6 +29,7 @@ struct OfxStagingLine {
     QString id;
     double total_debito = 0;
     double total_credito = 0;
+    qint64 linha = 0; // the file line of the transaction
 };
 
 class StagingWriter {
@@ -54,6 +55,7 @@ struct Inconsistency {
     QDate data_movimento;
     QString numero_documento;
     QString historico; // kind 'E' only
+    QString linha;     // the file lines concerned ("12, 57"); empty for none
 };
 
 // GravaInconsistencia: the block ends with a commit of the whole session.

@@ -4,6 +4,7 @@
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
+#include "finance/control_totals.h"
 #include "finance/routines.h"
 #include "import/core/read_error.h"
 #include "import/core/statement_reader.h"
@@ -122,6 +123,7 @@ void StatementImport::importFixedWidth(int readerLayout, StagingVariant variant,
                                        const QString& bankText)
 {
     prepareTransaction();
+    lots_.clear();
     const import::Period period = periodOf(choice_);
     try {
         takeFile(fileName);
@@ -138,6 +140,7 @@ void StatementImport::importFixedWidth(int readerLayout, StagingVariant variant,
             DesfazTransacao();
             throw RoadStopped();
         }
+        lots_ = reader->lotTotals();
 
         StagingWriter writer(variant);
         writer.clear();
@@ -176,6 +179,7 @@ void StatementImport::validateAndReview(StagingVariant variant, const Validation
     const ValidationPass pass = checkStagedRows(choice_.account, rules, [&](qint64 rows) {
         progress(ImportPhase::Validating, std::min(rows, staged), staged);
     });
+    checkControlTotals();
     checkLastDate(pass, rules);
     Q_UNUSED(variant);
     host_.review(*this);
@@ -207,7 +211,14 @@ void StatementImport::revalidate(const QString& bankLabel)
                           + QStringLiteral(" conciliado(s). É Necessário Desfazer a Conciliação Manualmente. Por favor verifique!"));
         throw RoadStopped();
     }
+    checkControlTotals();
     checkLastDate(pass, rules);
+}
+
+void StatementImport::checkControlTotals() const
+{
+    for (const Inconsistency& i : controlTotalInconsistencies(lots_))
+        GravaInconsistencia(i);
 }
 
 } // namespace finance

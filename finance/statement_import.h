@@ -14,6 +14,7 @@
 #include "finance/import_host.h"
 #include "finance/imported_file.h"
 #include "finance/import_validation.h"
+#include "import/core/staged_line.h"
 
 #include <QDate>
 #include <QString>
@@ -67,6 +68,9 @@ public:
     ImportedFile* importedFile() const { return file_.get(); }
     // Number of rows of the inconsistency table.
     int inconsistencyCount() const;
+    // The file declares control totals (a CNAB lot trailer) that the import compared with
+    // its lines; OFX and TXT files have none of their own.
+    bool hasControlTotals() const { return !lots_.empty(); }
 
     // The review window's run of the validation after a correction, the bank named by its
     // label. Throws RoadStopped (after rolling back and warning) on a conciliated day.
@@ -95,11 +99,14 @@ private:
     void progress(ImportPhase phase, qint64 done, qint64 total);
     void validateAndReview(StagingVariant variant, const ValidationRules& rules, qint64 staged);
     void writeCommit(double account, QString& conciliatedDays);
+    // The 'S' inconsistencies of the file's lots, written after the rows' checks.
+    void checkControlTotals() const;
 
     ImportHost& host_;
     ImportChoice choice_;
     std::unique_ptr<ImportedFile> file_;
     std::vector<CommittedStatement> committed_;
+    std::vector<import::LotTotals> lots_; // the lots of the file read, with trailers
 };
 
 } // namespace finance

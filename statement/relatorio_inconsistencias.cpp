@@ -35,7 +35,10 @@ std::unique_ptr<Report> RB_Inconsistencias(db::Query& Q_Inconsistencias)
     r.pageHeader.height = 16;
     r.pageHeader.add(fw::report::label(QStringLiteral("ppLabel1"), QStringLiteral("Relatório de Inconsistências"), 0, 1,
                                        width, arial(12, true), Align::Center));
-    r.pageHeader.add(fw::report::label(QString(), QStringLiteral("Erro"), 0, 9.5, half - 2, arial(10, true)));
+    // The file lines an inconsistency concerns, in a narrow column before its error.
+    constexpr double lines = 22;
+    r.pageHeader.add(fw::report::label(QString(), QStringLiteral("Linhas"), 0, 9.5, lines, arial(10, true)));
+    r.pageHeader.add(fw::report::label(QString(), QStringLiteral("Erro"), lines, 9.5, half - lines - 2, arial(10, true)));
     r.pageHeader.add(fw::report::label(QString(), QStringLiteral("Solução"), half, 9.5, half, arial(10, true)));
     r.pageHeader.add(fw::report::hLine(14.8));
 
@@ -48,7 +51,10 @@ std::unique_ptr<Report> RB_Inconsistencias(db::Query& Q_Inconsistencias)
     r.groups.push_back(std::move(byType));
 
     r.detail.height = 5;
-    Element erro = fw::report::dataField(QStringLiteral("ERRO"), 1.5, 1, half - 4, text, Align::Justify);
+    Element linha = fw::report::dataField(QStringLiteral("LINHA"), 1.5, 1, lines - 3, text);
+    linha.wordWrap = true;
+    r.detail.add(linha);
+    Element erro = fw::report::dataField(QStringLiteral("ERRO"), lines, 1, half - lines - 2.5, text, Align::Justify);
     erro.wordWrap = true;
     r.detail.add(erro);
     Element solucao = fw::report::dataField(QStringLiteral("SOLUCAO"), half, 1, half - 1.5, text, Align::Justify);

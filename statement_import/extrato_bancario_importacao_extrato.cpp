@@ -2,6 +2,7 @@
 
 #include "db/database.h"
 #include "db/field.h"
+#include "finance/history_mapping.h"
 #include "finance/statement_import.h"
 #include "framework/data_grid.h"
 #include "framework/dataset_model.h"
@@ -11,6 +12,7 @@
 #include "import/staging/review_sql.h"
 #include "statement_import/extrato_bancario_importar.h"
 #include "statement_import/inconsistencias_importacao.h"
+#include "statement_import/mapeamento_historico.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,6 +68,14 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
          QStringLiteral("Inconsistency report")},
         QStyle::SP_MessageBoxWarning);
     B_Inconsistencia->setFixedWidth(std::max(B_Inconsistencia->width(), B_Inconsistencia->sizeHint().width()));
+    B_MapearHistorico = addToolButton(
+        QStringLiteral("B_MapearHistorico"),
+        {QStringLiteral("&Mapear histórico"), QStringLiteral("&Mapear histórico"), QStringLiteral("&Map description")},
+        {QStringLiteral("Mapear o histórico do banco desta linha"), QStringLiteral("Mapear el histórico del banco de esta línea"),
+         QStringLiteral("Map this line's bank description")},
+        QStyle::SP_FileDialogNewFolder);
+    B_MapearHistorico->setFixedWidth(std::max(B_MapearHistorico->width(), B_MapearHistorico->sizeHint().width()));
+    B_MapearHistorico->setEnabled(false);
 
     // Header: the account being imported into.
     auto* header = new QHBoxLayout;
@@ -91,7 +101,11 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
     Q_MovimentoExtrato.setCachedUpdates(true);
     UPD_MovimentoExtrato.ModifySQL() = import::staging::correctHistory();
     Q_MovimentoExtrato.setUpdateObject(&UPD_MovimentoExtrato);
-    Q_MovimentoExtrato.AfterOpen = [](db::Query& q) { q.FieldByName(QStringLiteral("valor"))->DisplayFormat = kMoney; };
+    Q_MovimentoExtrato.AfterOpen = [this](db::Query& q) {
+        q.FieldByName(QStringLiteral("valor"))->DisplayFormat = kMoney;
+        refreshMapping();
+    };
+    Q_MovimentoExtrato.AfterScroll = [this](db::Query&) { refreshMapping(); };
 
     model_ = new fw::DatasetModel(&Q_MovimentoExtrato, this);
     auto gridColumn = [](const char* field, const char* caption, int width, bool readOnly) {
@@ -102,14 +116,17 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
         c.readOnly = readOnly;
         return c;
     };
+    // "Linha": the line of the file each staged line came from.
     std::vector<fw::GridColumn> columns{gridColumn("historico", "Histórico", 300, false),
+                                        gridColumn("linha", "Linha", 50, true),
                                         gridColumn("numero_documento", "Documento", 150, true),
                                         gridColumn("desc_tipo", "Espécie", 90, true),
                                         gridColumn("valor", "Valor", 110, true),
                                         gridColumn("INCONSISTENCIA", "", 0, true)};
     columns[0].background = kHistoryBackground;
-    columns[3].displayFormat = kMoney;
-    columns[4].visible = false;
+    columns[1].alignment = Qt::AlignRight | Qt::AlignVCenter;
+    columns[4].displayFormat = kMoney;
+    columns[5].visible = false;
     model_->setColumns(std::move(columns));
     model_->setCellColour([this](int row, int, bool) -> std::optional<QColor> {
         const QString marker = markerOf(row);
@@ -160,6 +177,11 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
     QFont status = Lbl_Inconsistencia->font();
     status.setPixelSize(13);
     Lbl_Inconsistencia->setFont(status);
+    // Beside the outcome: whether the file's own totals could be checked.
+    Lbl_TotaisControle = new QLabel(ClientArea);
+    Lbl_TotaisControle->setObjectName(QStringLiteral("Lbl_TotaisControle"));
+    Lbl_TotaisControle->setFont(status);
+    Lbl_TotaisControle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto* body = new QHBoxLayout;
     body->addWidget(View_Inconsistencia, 1);
@@ -170,7 +192,10 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
     layout->addWidget(TabControl_Data);
     layout->addLayout(body, 1);
     layout->addWidget(GroupBox_Totais);
-    layout->addWidget(Lbl_Inconsistencia);
+    auto* statusLine = new QHBoxLayout;
+    statusLine->addWidget(Lbl_Inconsistencia, 1);
+    statusLine->addWidget(Lbl_TotaisControle);
+    layout->addLayout(statusLine);
 
     Q_Data_Inconsistencias.SQL() = import::staging::stagedDays();
     Q_Total.SQL() = import::staging::stagedTotals();
@@ -178,6 +203,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
     fw::onClicked(B_Grava, this, &TF_ExtratoBancarioImportacaoExtrato::B_GravaClick);
     fw::onClicked(B_Inconsistencia, this, &TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick);
     fw::onClicked(btnAlterar, this, &TF_ExtratoBancarioImportacaoExtrato::btnAlterarClick);
+    fw::onClicked(B_MapearHistorico, this, &TF_ExtratoBancarioImportacaoExtrato::B_MapearHistoricoClick);
     connect(TabControl_Data, &QTabBar::currentChanged, this, [this] {
         if (!loadingTabs_)
             fw::guarded([this] { TabControl_DataChange(); });
@@ -189,6 +215,7 @@ TF_ExtratoBancarioImportacaoExtrato::TF_ExtratoBancarioImportacaoExtrato(TF_Extr
 TF_ExtratoBancarioImportacaoExtrato::~TF_ExtratoBancarioImportacaoExtrato()
 {
     Q_MovimentoExtrato.AfterOpen = nullptr;
+    Q_MovimentoExtrato.AfterScroll = nullptr;
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::FormShow()
@@ -236,6 +263,8 @@ void TF_ExtratoBancarioImportacaoExtrato::HabilitaBotao()
         status.setColor(QPalette::WindowText, kReady);
     }
     Lbl_Inconsistencia->setPalette(status);
+    Lbl_TotaisControle->setText(importar_.Importacao().hasControlTotals() ? QString()
+                                                                          : QStringLiteral("Arquivo sem totais de controle"));
 
     CarregaAbas();
     loadingTabs_ = true;
@@ -349,6 +378,38 @@ void TF_ExtratoBancarioImportacaoExtrato::showInconsistencies()
 {
     TF_InconsistenciasImportacao list(importar_.Q_Inconsistencias, this);
     fw::Interaction::current().showModal(list);
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::refreshMapping()
+{
+    bool offered = false;
+    if (!B_Grava->isEnabled() && Q_MovimentoExtrato.Active() && !Q_MovimentoExtrato.IsEmpty()) {
+        try {
+            offered = finance::lineLacksMapping(
+                Q_MovimentoExtrato.FieldByName(QStringLiteral("numero_documento"))->AsString(),
+                Q_MovimentoExtrato.FieldByName(QStringLiteral("data_lancamento"))->AsDateTime().date());
+        } catch (...) {
+            offered = false; // a button state is no reason to fail the window
+        }
+    }
+    B_MapearHistorico->setEnabled(offered);
+}
+
+bool TF_ExtratoBancarioImportacaoExtrato::MapeiaHistorico()
+{
+    db::Query& line = Q_MovimentoExtrato;
+    TF_MapeamentoHistorico dialog(line.FieldByName(QStringLiteral("banco"))->AsFloat(),
+                                  line.FieldByName(QStringLiteral("historico"))->AsString().toUpper(),
+                                  line.FieldByName(QStringLiteral("tipo"))->AsString(), this);
+    return fw::Interaction::current().showModal(dialog) == TFilter5::mrOk;
+}
+
+void TF_ExtratoBancarioImportacaoExtrato::B_MapearHistoricoClick()
+{
+    if (!Q_MovimentoExtrato.Active() || Q_MovimentoExtrato.IsEmpty() || !MapeiaHistorico())
+        return;
+    // The new mapping is in the register: re-validate exactly as "Alterar" does.
+    btnAlterarClick();
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::B_GravaClick()

@@ -27,6 +27,7 @@ public:
 
     QToolButton* B_Grava;
     QToolButton* B_Inconsistencia;
+    QToolButton* B_MapearHistorico; // for a line whose description no mapping covers
     QLabel* Lbl_Conta;
     QLabel* Lbl_Banco;
     QLabel* Lbl_Agencia;
@@ -39,6 +40,7 @@ public:
     QLabel* Lbl_TotalDebito;
     QLabel* Lbl_TotalCredito;
     QLabel* Lbl_Inconsistencia;
+    QLabel* Lbl_TotaisControle; // "Arquivo sem totais de controle" when the file declares none
 
     db::Query Q_Data_Inconsistencias{QStringLiteral("Data_Base")};
     db::Query Q_MovimentoExtrato{QStringLiteral("Data_Base")};
@@ -54,6 +56,12 @@ public:
     virtual void Q_MovimentoExtratoAfterPost();
     virtual void B_InconsistenciaClick();
     virtual void B_GravaClick();
+    // Teaches the mapping of the current line's description, then re-validates as
+    // "Alterar" does.
+    virtual void B_MapearHistoricoClick();
+    // Opens the mapping dialog for the current line (tests reach the dialog through the
+    // seam); true when a mapping was stored.
+    virtual bool MapeiaHistorico();
     void B_SairClick() override;
     void DesfazTransacao();
 
@@ -68,6 +76,8 @@ private:
     // Shows the inconsistencies in a plain list, until their report exists.
     void showInconsistencies();
     void refreshTotals();
+    // "Mapear histórico" is offered for the current line when it lacks a mapping.
+    void refreshMapping();
 
     TF_ExtratoBancarioImportar& importar_;
     fw::DatasetModel* model_ = nullptr;

@@ -17,7 +17,7 @@ TF_InconsistenciasImportacao::TF_InconsistenciasImportacao(db::Query& inconsiste
 
     auto* model = new fw::DatasetModel(&inconsistencias, this);
     model->setReadOnly(true);
-    std::vector<fw::GridColumn> columns(3);
+    std::vector<fw::GridColumn> columns(4);
     columns[0].fieldName = QStringLiteral("TIPO");
     columns[0].caption = QStringLiteral("Tipo");
     columns[0].width = 150;
@@ -26,6 +26,9 @@ TF_InconsistenciasImportacao::TF_InconsistenciasImportacao(db::Query& inconsiste
     columns[1].width = 280;
     columns[2].fieldName = QStringLiteral("SOLUCAO");
     columns[2].caption = QStringLiteral("Solução");
+    columns[2].width = 330;
+    columns[3].fieldName = QStringLiteral("LINHA");
+    columns[3].caption = QStringLiteral("Linhas");
     model->setColumns(std::move(columns));
 
     auto* grid = new fw::DataGrid(ClientArea);

@@ -24,7 +24,8 @@ CREATE TEMP TABLE IF NOT EXISTS tavro_fin__temp_extrato_bancario (
   numero_documento VARCHAR2(80),
   saldo_inicial    NUMBER,
   total_debito     NUMBER,
-  total_credito    NUMBER
+  total_credito    NUMBER,
+  linha            NUMBER
 );
 CREATE INDEX IF NOT EXISTS temp.tavro_fin__temp_extrato_bancario_data
   ON tavro_fin__temp_extrato_bancario (data_lancamento, numero_documento);
@@ -35,7 +36,8 @@ CREATE TEMP TABLE IF NOT EXISTS tavro_fin__temp_erro_extrato_bancario (
   tipo             CHAR(1),
   historico        VARCHAR2(200),
   numero_documento VARCHAR2(80),
-  data_movimento   DATE
+  data_movimento   DATE,
+  linha            VARCHAR2(4000)
 );
 CREATE INDEX IF NOT EXISTS temp.tavro_fin__temp_erro_extrato_bancario_doc
   ON tavro_fin__temp_erro_extrato_bancario (numero_documento, data_movimento);

@@ -180,6 +180,60 @@ Operand call(const QString& oracleName, std::vector<Operand> a, Position at) {
     return out;
 }
 
+// LISTAGG(value [, separator] [ON OVERFLOW ERROR | TRUNCATE ['indicator'] [WITH|WITHOUT COUNT]])
+//   WITHIN GROUP (ORDER BY key [ASC|DESC]), `i` on the argument group. Becomes the engine's
+// ora_listagg(value, separator, key, descending, truncate, indicator, with count).
+Operand listagg(const Nodes& v, size_t& i, Position at) {
+    const Nodes& kids = v[i].kids;
+    size_t on = 0;
+    while (on < kids.size() && !kids[on].isWord("ON")) ++on;
+    const std::vector<Nodes> args = splitArgs(Nodes(kids.begin(), kids.begin() + qsizetype(on)));
+    if (args.empty() || args.size() > 2) fail(QStringLiteral("wrong number of arguments to LISTAGG"), at);
+    const QString value = translateArg(args[0]).sql;
+    const QString separator = args.size() > 1 ? translateArg(args[1]).sql : QStringLiteral("NULL");
+    bool truncate = false, withCount = true;
+    QString indicator = QStringLiteral("'...'");
+    if (on < kids.size()) {
+        size_t k = on + 1;
+        if (k >= kids.size() || !kids[k].isWord("OVERFLOW")) unsupported(QStringLiteral("LISTAGG ON without OVERFLOW"), at);
+        ++k;
+        if (k < kids.size() && kids[k].isWord("ERROR")) {
+            ++k;
+        } else if (k < kids.size() && kids[k].isWord("TRUNCATE")) {
+            truncate = true;
+            ++k;
+            if (k < kids.size() && kids[k].isTok() && kids[k].tok.kind == Token::Kind::String) indicator = kids[k++].tok.text;
+            if (k + 1 < kids.size() && (kids[k].isWord("WITH") || kids[k].isWord("WITHOUT")) && kids[k + 1].isWord("COUNT")) {
+                withCount = kids[k].isWord("WITH");
+                k += 2;
+            }
+        }
+        if (k != kids.size()) unsupported(QStringLiteral("this LISTAGG overflow clause"), kids[std::min(k, kids.size() - 1)].at());
+    }
+    ++i;
+    if (!(i + 2 < v.size() && v[i].isWord("WITHIN") && v[i + 1].isWord("GROUP") && v[i + 2].isGroup()))
+        unsupported(QStringLiteral("LISTAGG without WITHIN GROUP (ORDER BY ...)"), at);
+    Nodes order = v[i + 2].kids;
+    i += 3;
+    if (order.size() < 3 || !order[0].isWord("ORDER") || !order[1].isWord("BY"))
+        unsupported(QStringLiteral("LISTAGG without WITHIN GROUP (ORDER BY ...)"), at);
+    order.erase(order.begin(), order.begin() + 2);
+    bool descending = false;
+    if (order.back().isWord("DESC") || order.back().isWord("ASC")) {
+        descending = order.back().isWord("DESC");
+        order.pop_back();
+    }
+    if (order.empty()) unsupported(QStringLiteral("LISTAGG without an ordering key"), at);
+    if (i < v.size() && v[i].isWord("OVER")) unsupported(QStringLiteral("LISTAGG as an analytic function"), v[i].at());
+    Operand out;
+    out.at = at;
+    out.type = ValueType::Text;
+    out.sql = QStringLiteral("ora_listagg(%1, %2, %3, %4, %5, %6, %7)")
+                  .arg(value, separator, translateArg(order).sql, QString::number(int(descending)),
+                       QString::number(int(truncate)), indicator, QString::number(int(withCount)));
+    return out;
+}
+
 // Name, dotted path, call (with OVER), group, CASE, literal or finished text.
 Operand parsePrimary(const Nodes& v, size_t& i) {
     const Node& n = v[i];
@@ -236,6 +290,7 @@ Operand parsePrimary(const Nodes& v, size_t& i) {
         i += 2;
     }
     if (i < v.size() && v[i].isGroup() && n.isIdent() && !path.contains(QLatin1Char('.'))) {
+        if (path.compare(QLatin1String("listagg"), Qt::CaseInsensitive) == 0) return listagg(v, i, n.at());
         std::vector<Operand> args;
         for (const Nodes& a : splitArgs(v[i].kids)) args.push_back(translateArg(a));
         ++i;

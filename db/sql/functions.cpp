@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace db::sql::detail {
 
@@ -505,6 +507,90 @@ void sumValue(sqlite3_context* ctx) {
     resultDecimal(ctx, state->total());
 }
 
+// LISTAGG: the values' texts in the order of their keys (NULL values left out, NULL keys
+// last when ascending), joined by the separator. Past Oracle's 4000 bytes: ORA-01489, or,
+// when truncating, as many whole values as fit followed by the separator, the indicator
+// and, with the count, "(n)" for the values left out.
+struct ListaggItem {
+    bool keyNull = true, keyNumber = false;
+    double number = 0;
+    std::string text;
+    std::string value;
+};
+
+struct ListaggState {
+    std::vector<ListaggItem> items;
+    std::string separator, indicator;
+    bool descending = false, truncate = false, withCount = true;
+};
+
+constexpr size_t kMaxVarchar = 4000;
+
+ListaggState*& listaggSlot(sqlite3_context* ctx, int bytes) {
+    return *static_cast<ListaggState**>(sqlite3_aggregate_context(ctx, bytes));
+}
+
+void listaggStep(sqlite3_context* ctx, int, Args argv) {
+    if (!sqlite3_aggregate_context(ctx, sizeof(ListaggState*))) return sqlite3_result_error_nomem(ctx);
+    ListaggState*& state = listaggSlot(ctx, sizeof(ListaggState*));
+    std::string scratch;
+    if (!state) {
+        state = new ListaggState;
+        if (!isNull(argv[1])) state->separator = std::string(textOf(argv[1], scratch));
+        state->descending = sqlite3_value_int(argv[3]) != 0;
+        state->truncate = sqlite3_value_int(argv[4]) != 0;
+        if (!isNull(argv[5])) state->indicator = std::string(textOf(argv[5], scratch));
+        state->withCount = sqlite3_value_int(argv[6]) != 0;
+    }
+    if (isNull(argv[0])) return;
+    ListaggItem item;
+    item.value = std::string(textOf(argv[0], scratch));
+    const int keyType = sqlite3_value_type(argv[2]);
+    item.keyNull = keyType == SQLITE_NULL;
+    item.keyNumber = keyType == SQLITE_INTEGER || keyType == SQLITE_FLOAT;
+    if (item.keyNumber) item.number = sqlite3_value_double(argv[2]);
+    else if (!item.keyNull) item.text = std::string(textOf(argv[2], scratch));
+    state->items.push_back(std::move(item));
+}
+
+void listaggFinal(sqlite3_context* ctx) {
+    ListaggState** slot = static_cast<ListaggState**>(sqlite3_aggregate_context(ctx, 0));
+    std::unique_ptr<ListaggState> state(slot ? *slot : nullptr);
+    if (!state || state->items.empty()) return sqlite3_result_null(ctx);
+    const auto before = [](const ListaggItem& a, const ListaggItem& b) {
+        if (a.keyNull != b.keyNull) return b.keyNull;
+        if (a.keyNull) return false;
+        if (a.keyNumber != b.keyNumber) return a.keyNumber; // numbers before texts
+        return a.keyNumber ? a.number < b.number : a.text < b.text;
+    };
+    auto& items = state->items;
+    if (state->descending) std::stable_sort(items.begin(), items.end(), [&](const auto& a, const auto& b) { return before(b, a); });
+    else std::stable_sort(items.begin(), items.end(), before);
+
+    std::string out;
+    for (size_t k = 0; k < items.size(); ++k) {
+        const size_t more = (k > 0 ? state->separator.size() : 0) + items[k].value.size();
+        if (out.size() + more > kMaxVarchar) {
+            if (!state->truncate) return sqlite3_result_error(ctx, "ORA-01489: result of string concatenation is too long", -1);
+            // Drop whole values until the tail fits.
+            size_t kept = k;
+            std::string tail;
+            for (;;) {
+                tail = state->separator + state->indicator;
+                if (state->withCount) tail += "(" + std::to_string(items.size() - kept) + ")";
+                if (out.size() + tail.size() <= kMaxVarchar || kept == 0) break;
+                --kept;
+                out.resize(out.size() - items[kept].value.size() - (kept > 0 ? state->separator.size() : 0));
+            }
+            out += tail;
+            return resultText(ctx, out);
+        }
+        if (k > 0) out += state->separator;
+        out += items[k].value;
+    }
+    resultText(ctx, out);
+}
+
 void fnMod(sqlite3_context* ctx, int, Args argv) {
     if (isNull(argv[0]) || isNull(argv[1])) return sqlite3_result_null(ctx);
     if (sqlite3_value_type(argv[0]) == SQLITE_INTEGER && sqlite3_value_type(argv[1]) == SQLITE_INTEGER) {
@@ -747,6 +833,8 @@ void registerOracleFunctions(sqlite3* db, Session* session) {
     add("ora_div", 2, fnDivide);
     sqlite3_create_window_function(db, "ora_sum", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, session,
                                    sumStep<1>, sumValue, sumValue, sumStep<-1>, nullptr);
+    sqlite3_create_function_v2(db, "ora_listagg", 7, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, session, nullptr,
+                               listaggStep, listaggFinal, nullptr);
     add("floor", 1, fnNumber1<0>);
     add("ceil", 1, fnNumber1<1>);
     add("sign", 1, fnNumber1<2>);

@@ -2,6 +2,8 @@
 
 #include "import/core/fixed_fields.h"
 
+#include <limits>
+
 namespace import {
 
 Cnab240Reader::Cnab240Reader(Cnab240Variant variant, Period period)
@@ -27,11 +29,28 @@ void Cnab240Reader::scanLine(const FixedRecord &line, OpeningTotals &totals)
     case '1': {
         const Cents balance = line.cents(151, 18, "saldo_inicial");
         totals.saldo_inicial = line.at(169) == 'D' ? -balance : balance;
+        lotDebit_ = lotCredit_ = 0;
+        break;
+    }
+    case '3': {
+        // Summed here, not converted: a detail outside the period is still not refused for
+        // its amount; one that holds no amount simply makes its lot differ.
+        const char direction = line.at(169);
+        const std::optional<Cents> amount = line.centsIfValid(151, 18);
+        if (!amount || (direction != 'D' && direction != 'C'))
+            break;
+        Cents &sum = direction == 'D' ? lotDebit_ : lotCredit_;
+        Cents next = 0;
+        if (__builtin_add_overflow(sum, *amount, &next))
+            next = std::numeric_limits<Cents>::max();
+        sum = next;
         break;
     }
     case '5':
         totals.total_debito = line.cents(177, 18, "total_debito");
         totals.total_credito = line.cents(195, 18, "total_credito");
+        lots_.push_back({line.lineNumber(), totals.total_debito, lotDebit_, totals.total_credito, lotCredit_});
+        lotDebit_ = lotCredit_ = 0;
         break;
     default:
         break;

@@ -61,6 +61,19 @@ Cents FixedRecord::cents(int position, int width, const char *field) const
     return Cents(v);
 }
 
+std::optional<Cents> FixedRecord::centsIfValid(int position, int width) const
+{
+    std::string_view s = raw(position, width);
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    std::uint64_t v = 0;
+    if (!allDigits(s, v) || v > std::uint64_t(std::numeric_limits<Cents>::max()))
+        return std::nullopt;
+    return Cents(v);
+}
+
 QDate FixedRecord::date(int dayPos, int monthPos, int yearPos, int yearWidth, int yearBase,
                         const char *field) const
 {

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace import {
@@ -27,6 +28,8 @@ public:
     std::uint64_t number(int position, int width, const char *field) const;
     // An amount with two implied decimals.
     Cents cents(int position, int width, const char *field) const;
+    // The same amount, or nothing when the field does not hold one.
+    std::optional<Cents> centsIfValid(int position, int width) const;
     // Day, month and year fields, all digits, forming a real calendar date.
     QDate date(int dayPos, int monthPos, int yearPos, int yearWidth, int yearBase,
                const char *field) const;

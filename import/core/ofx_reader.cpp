@@ -222,6 +222,7 @@ QString Parser::memo(QStringView line, bool decodeUtf)
 void Parser::fixedOrderTransaction()
 {
     TOFXItem &item = items_.emplace_back();
+    item.Line = i_ + 1;
     QStringView line = nextLine();
     if (has(line, kTrnType))
         item.MovType = movType(line);
@@ -259,6 +260,7 @@ void Parser::orderFreeBlock(QStringView line)
 {
     if (has(line, kStmtTrn)) {
         TOFXItem &item = items_.emplace_back();
+        item.Line = i_ + 1;
         for (int n = 0; n < 8; ++n) {
             const QStringView l = nextLine();
             if (has(l, kTrnType)) {

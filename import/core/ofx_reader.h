@@ -22,6 +22,7 @@ struct TOFXItem {
     QString ID;       // FITID
     QString Document; // CHECKNUM, or REFNUM when both are present
     QString Desc;     // MEMO
+    qint64 Line = 0;  // the file line of its <STMTTRN>, from 1
 };
 
 // A plain value: whoever runs an import holds it for as long as the import runs.

@@ -41,6 +41,17 @@ struct StagedLine {
     Cents saldo_inicial = 0;
     Cents total_debito = 0;
     Cents total_credito = 0;
+    qint64 linha = 0; // the file line it came from, from 1
+};
+
+// A CNAB lot whose trailer declares its debit and credit totals, with what its detail
+// lines add up to. An amount that does not convert adds nothing, so it shows as a
+// difference.
+struct LotTotals {
+    qint64 trailerLine = 0;
+    Cents declaredDebit = 0, readDebit = 0;
+    Cents declaredCredit = 0, readCredit = 0;
+    bool matches() const { return declaredDebit == readDebit && declaredCredit == readCredit; }
 };
 
 } // namespace import

@@ -88,9 +88,17 @@ void StatementReader::readRecords(const RecordSink &sink)
     record.total_credito = totals_.total_credito;
     // The file was checked by the first pass; a change since then is still refused.
     forEachLine([&](const FixedRecord &line) {
-        if (readLine(line, period_, record))
+        if (readLine(line, period_, record)) {
+            record.linha = line.lineNumber();
             sink(record);
+        }
     });
+}
+
+const std::vector<LotTotals> &StatementReader::lotTotals() const
+{
+    static const std::vector<LotTotals> none;
+    return none;
 }
 
 void StatementReader::forEachLine(const std::function<void(const FixedRecord &)> &visit)

@@ -14,13 +14,14 @@
 // nothing per line. Every rejection is an import::ReadError: StructureError for a line of
 // the wrong length, FieldError for a field that does not convert (raised when the pass
 // reaches it, so records before it may already have been yielded). The record passed to
-// the callback is reused; copy what you keep.
+// the callback is reused; copy what you keep. Each record carries the number of its line.
 #include "import/core/staged_line.h"
 
 #include <QIODevice>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace import {
 
@@ -44,6 +45,11 @@ public:
     // Second pass: one call per statement line within the period. Runs the first pass
     // itself when it has not run yet.
     void readRecords(const RecordSink &sink);
+
+    // The lots whose trailer declares totals, each with what its detail lines add up to,
+    // over the whole file whatever the period (known after the first pass). Empty when the
+    // file has no such trailer, or when the layout has none (TXT).
+    virtual const std::vector<LotTotals> &lotTotals() const;
 
     // Told the number of the line a pass has reached, every few thousand lines; it may
     // throw to stop the pass (a long import the person cancels).

@@ -19,10 +19,14 @@ QStringList existingStatement()
 QStringList inconsistencies()
 {
     return {QStringLiteral("select * from("),
-            QStringLiteral("SELECT /*PRG# 8738*/  DISTINCT erro,"),
+            QStringLiteral("SELECT /*PRG# 8738*/  erro,"),
             QStringLiteral("       solucao,"),
-            QStringLiteral("       decode(tipo, 'B','Banco', 'A', 'Agência', 'C', 'Conta', 'E', 'Espécie de Movimento', 'H', 'Histórico','S', 'Saldo') tipo"),
+            QStringLiteral("       decode(tipo, 'B','Banco', 'A', 'Agência', 'C', 'Conta', 'E', 'Espécie de Movimento', 'H', 'Histórico','S', 'Saldo') tipo,"),
+            QStringLiteral("       --as linhas do arquivo de cada inconsistência, pela primeira de cada grupo"),
+            QStringLiteral("       listagg(linha, ', ' on overflow truncate '...' with count)"),
+            QStringLiteral("         within group (order by to_number(substr(linha || ',', 1, instr(linha || ',', ',') - 1))) linha"),
             QStringLiteral("  FROM tavro_fin.temp_erro_extrato_bancario"),
+            QStringLiteral(" GROUP BY erro, solucao, tipo"),
             QStringLiteral(") ORDER BY tipo")};
 }
 
@@ -120,6 +124,7 @@ QStringList dayMovements()
         QStringLiteral("       decode(tipo,'D','Débito','C','Crédito', tipo) desc_tipo,"),
         QStringLiteral("       historico,"),
         QStringLiteral("       numero_documento,"),
+        QStringLiteral("       linha,"),
         QStringLiteral("       (select decode(count(case when e.historico =  t.historico then 1 else null end),"),
         QStringLiteral("                      0,"),
         QStringLiteral("                      decode(count(e.historico),0,'N','I'),"),

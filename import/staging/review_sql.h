@@ -9,7 +9,8 @@ namespace import::staging {
 QStringList sessionProbe();
 // Q_ExtratoBancario: the statement of :sequencial_conta_corrente on :data_movimento.
 QStringList existingStatement();
-// Q_Inconsistencias: distinct inconsistencies with their type names, by type name.
+// Q_Inconsistencias: distinct inconsistencies with their type names, by type name, each with
+// the file lines it concerns (LINHA, "12, 57").
 QStringList inconsistencies();
 
 // Q_FormatoConta: the OFX settings of :SEQUENCIAL_CONTA_CORRENTE.
@@ -23,7 +24,8 @@ QStringList accountsByFileNumber();
 QStringList clearInconsistencies();
 // Q_Data_Inconsistencias: the staged dates with their tab position.
 QStringList stagedDays();
-// Q_MovimentoExtrato: the staged lines of :data_movimento with their inconsistency marker
+// Q_MovimentoExtrato: the staged lines of :data_movimento, each with its file line, with their
+// inconsistency marker
 // (a line without a document number is marked by the inconsistencies without one).
 QStringList dayMovements();
 // UPD_MovimentoExtrato's modify statement: a corrected history onto every equal staged line,

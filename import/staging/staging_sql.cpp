@@ -32,7 +32,8 @@ QStringList lineInsert(Variant v)
       << QStringLiteral("    conta, ") << QStringLiteral("    digito_conta, ") << QStringLiteral("    data_lancamento, ")
       << QStringLiteral("    valor, ") << QStringLiteral("    tipo, ") << QStringLiteral("    historico, ")
       << QStringLiteral("    numero_documento, ") << QStringLiteral("    saldo_inicial, ")
-      << QStringLiteral("    total_debito, ") << QStringLiteral("    total_credito) ") << QStringLiteral(" VALUES ")
+      << QStringLiteral("    total_debito, ") << QStringLiteral("    total_credito, ") << QStringLiteral("    linha) ")
+      << QStringLiteral(" VALUES ")
       << QStringLiteral("   (:banco, ") << QStringLiteral("    :agencia, ");
     if (v == Variant::Febraban || ofx)
         s << QStringLiteral("    decode(:digito_agencia, ' ', null, :digito_agencia), ");
@@ -52,7 +53,7 @@ QStringList lineInsert(Variant v)
         s << QStringLiteral("    ltrim(:numero_documento,0), ");
     s << QStringLiteral("    :saldo_inicial, ");
     s << (ofx ? QStringLiteral("    abs(:total_debito), ") : QStringLiteral("    :total_debito, "));
-    s << QStringLiteral("    :total_credito); ");
+    s << QStringLiteral("    :total_credito, ") << QStringLiteral("    :linha); ");
     if (v == Variant::Febraban || v == Variant::Sofisa || ofx)
         s << QStringLiteral("commit;");
     s << QStringLiteral("   END; ");
@@ -64,9 +65,10 @@ QStringList inconsistencyInsert()
     return {QStringLiteral("BEGIN "), QStringLiteral("INSERT INTO tavro_fin.temp_erro_extrato_bancario "),
             QStringLiteral("  (erro, "), QStringLiteral("   solucao, "), QStringLiteral("   tipo , "),
             QStringLiteral("   historico , "), QStringLiteral("   numero_documento , "),
-            QStringLiteral("   data_movimento) "), QStringLiteral("VALUES "), QStringLiteral("  (:erro, "),
-            QStringLiteral("   :solucao, "), QStringLiteral("   :tipo ,   "), QStringLiteral("   :historico ,   "),
-            QStringLiteral("   :numero_documento ,   "), QStringLiteral("   :data_movimento ); "),
+            QStringLiteral("   data_movimento, "), QStringLiteral("   linha) "), QStringLiteral("VALUES "),
+            QStringLiteral("  (:erro, "), QStringLiteral("   :solucao, "), QStringLiteral("   :tipo ,   "),
+            QStringLiteral("   :historico ,   "), QStringLiteral("   :numero_documento ,   "),
+            QStringLiteral("   :data_movimento ,   "), QStringLiteral("   :linha ); "),
             QStringLiteral("   commit; "), QStringLiteral("END; ")};
 }
 
@@ -129,7 +131,9 @@ QStringList stagedLinesQuery()
     QStringLiteral("       t.codigo_historico_bancario,"),
     QStringLiteral("       t.codigo_especie_movimento,       "),
     QStringLiteral("       t.codigo_objeto_custo,       "),
-    QStringLiteral("       t.codigo_empenho                     "),
+    QStringLiteral("       t.codigo_empenho,                     "),
+    QStringLiteral("       --as linhas do arquivo somadas nesta linha"),
+    QStringLiteral("       listagg(t.linha, ', ' on overflow truncate '...' with count) within group (order by t.linha) linha"),
     QStringLiteral(" FROM("),
     QStringLiteral("    SELECT t.*,"),
     QStringLiteral("           (SELECT cc.sequencial_conta_corrente"),
@@ -155,6 +159,7 @@ QStringList stagedLinesQuery()
     QStringLiteral("             t.data_lancamento,"),
     QStringLiteral("             t.numero_documento,"),
     QStringLiteral("             t.valor,"),
+    QStringLiteral("             t.linha,"),
     QStringLiteral("             t.tipo,"),
     QStringLiteral("             decode(t.tipo,'D','Débito','C','Crédito', t.tipo) desc_tipo,"),
     QStringLiteral("             case when hc.id_historico_conciliacao_extrato is null then"),

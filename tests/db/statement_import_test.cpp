@@ -29,23 +29,25 @@ struct Staged {
 
 QString literal(const char* s) { return s ? u"'"_s + QString::fromUtf8(s).replace(u"'"_s, u"''"_s) + u"'"_s : u"NULL"_s; }
 
-// Staged lines as a reader leaves them (bypassing the insert block, whose own cases are below).
+// Staged lines as a reader leaves them (bypassing the insert block, whose own cases are below),
+// each from the next line of the file.
 void stage(ErpFixture& f, const std::vector<Staged>& lines) {
     for (const Staged& l : lines)
         f.sqlite(u"INSERT INTO tavro_fin__temp_extrato_bancario (banco, agencia, digito_agencia, conta, digito_conta, "
-                 "data_lancamento, valor, tipo, historico, numero_documento, saldo_inicial, total_debito, total_credito) "
-                 "VALUES (%1, %2, %3, %4, %5, '%6 00:00:00', %7, '%8', %9, %10, 1000, 60, 90)"_s
+                 "data_lancamento, valor, tipo, historico, numero_documento, saldo_inicial, total_debito, total_credito, "
+                 "linha) VALUES (%1, %2, %3, %4, %5, '%6 00:00:00', %7, '%8', %9, %10, 1000, 60, 90, "
+                 "(SELECT count(*) + 1 FROM tavro_fin__temp_extrato_bancario))"_s
                      .arg(l.banco).arg(l.agencia).arg(literal(l.digitoAgencia)).arg(l.conta).arg(literal(l.digitoConta))
                      .arg(QString::fromUtf8(l.data)).arg(l.valor).arg(QString::fromUtf8(l.tipo))
                      .arg(literal(l.historico)).arg(literal(l.documento)));
 }
 
 void inconsistency(ErpFixture& f, const char* erro, const char* tipo, const char* historico, const char* documento,
-                   const char* data) {
+                   const char* data, const char* linha = nullptr) {
     f.sqlite(u"INSERT INTO tavro_fin__temp_erro_extrato_bancario (erro, solucao, tipo, historico, numero_documento, "
-             "data_movimento) VALUES (%1, 'solucao', '%2', %3, %4, '%5 00:00:00')"_s
+             "data_movimento, linha) VALUES (%1, 'solucao', '%2', %3, %4, '%5 00:00:00', %6)"_s
                  .arg(literal(erro)).arg(QString::fromUtf8(tipo)).arg(literal(historico)).arg(literal(documento))
-                 .arg(QString::fromUtf8(data)));
+                 .arg(QString::fromUtf8(data)).arg(literal(linha)));
 }
 
 int staged(ErpFixture& f) { return f.count(u"tavro_fin__temp_extrato_bancario"_s); }
@@ -126,23 +128,26 @@ std::vector<Case> cases() {
                  }});
     c.push_back({"Q_Inconsistencias", st::inconsistencies(), {}, Run::Open,
                  [](ErpFixture& f) {
-                     inconsistency(f, "E1", "H", nullptr, "1", "2026-03-02");
-                     inconsistency(f, "E1", "H", nullptr, "2", "2026-03-02"); // same error, other line
-                     inconsistency(f, "E6", "S", nullptr, "1", "2026-03-02");
+                     inconsistency(f, "E1", "H", nullptr, "1", "2026-03-02", "12, 57");
+                     inconsistency(f, "E1", "H", nullptr, "2", "2026-03-02", "9"); // same error, other line
+                     inconsistency(f, "E6", "S", nullptr, nullptr, "2026-03-02", "120");
                      inconsistency(f, "E2", "A", nullptr, "1", "2026-03-02");
                      inconsistency(f, "E5", "E", "X", "1", "2026-03-02");
                      inconsistency(f, "E3", "B", nullptr, "1", "2026-03-02");
                      inconsistency(f, "E4", "C", nullptr, "1", "2026-03-02");
                  },
                  [](ErpFixture&, db::Query& q) {
-                     QStringList tipos, erros;
+                     QStringList tipos, erros, linhas;
                      for (const Row& r : rowsOf(q)) {
                          tipos << txt(r.at(u"TIPO"_s));
                          erros << txt(r.at(u"ERRO"_s));
+                         linhas << txt(r.at(u"LINHA"_s));
                      }
                      EXPECT_EQ(tipos, (QStringList{u"Agência"_s, u"Banco"_s, u"Conta"_s, u"Espécie de Movimento"_s,
                                                    u"Histórico"_s, u"Saldo"_s}));
                      EXPECT_EQ(erros, (QStringList{u"E2"_s, u"E3"_s, u"E4"_s, u"E5"_s, u"E1"_s, u"E6"_s}));
+                     EXPECT_EQ(linhas, (QStringList{QString(), QString(), QString(), QString(), u"9, 12, 57"_s, u"120"_s}))
+                         << "the file lines of one error together, by their first line as a number";
                  }});
     c.push_back({"RelatorioInconsistencias_Detalhe", statement::inconsistenciasImportacaoSql(), {}, Run::Open,
                  [](ErpFixture& f) { inconsistency(f, "E1", "H", nullptr, "1", "2026-03-02"); },
@@ -176,7 +181,7 @@ std::vector<Case> cases() {
                                 F("valor", ofx ? -10.5 : 10.5), S("tipo", u"D"_s),
                                 S("historico", u"  TARIFA BANCARIA  "_s),
                                 S("numero_documento", ofx ? QString() : u"000123"_s), F("saldo_inicial", 1000),
-                                F("total_debito", ofx ? -30 : 30), F("total_credito", 70)};
+                                F("total_debito", ofx ? -30 : 30), F("total_credito", 70), F("linha", 17)};
         if (ofx)
             binds.push_back(S("id", u" FIT99 "_s));
         c.push_back({ownerName("LinhaStaging", v), st::lineInsert(v), binds, Run::Exec,
@@ -195,7 +200,8 @@ std::vector<Case> cases() {
                                              {"digito_agencia", febrabanDigit ? QVariant() : QVariant(u" "_s)},
                                              {"data_lancamento", when(2026, 3, 2)}, {"valor", 10.5}, {"tipo", u"D"_s},
                                              {"historico", u"TARIFA BANCARIA"_s}, {"numero_documento", documento},
-                                             {"saldo_inicial", 1000}, {"total_debito", 30}, {"total_credito", 70}});
+                                             {"saldo_inicial", 1000}, {"total_debito", 30}, {"total_credito", 70},
+                                             {"linha", 17}});
                          f.connection().Rollback();
                          EXPECT_EQ(staged(f), commits ? 1 : 0) << "the blocks that end with commit; keep their line";
                      }});
@@ -205,7 +211,7 @@ std::vector<Case> cases() {
                  {F("banco", 1), F("agencia", 1234), S("digito_agencia", u"5"_s), F("conta", 12345),
                   S("digito_conta", u"6"_s), D("data_lancamento", 2026, 3, 2), F("valor", 1), S("tipo", u"C"_s),
                   S("historico", u"X"_s), S("numero_documento", u"0000"_s), F("saldo_inicial", 0),
-                  F("total_debito", 0), F("total_credito", 1)},
+                  F("total_debito", 0), F("total_credito", 1), F("linha", 1)},
                  Run::Exec, nullptr,
                  [](ErpFixture& f, db::Query&) {
                      EXPECT_EQ(f.count(u"tavro_fin__temp_extrato_bancario"_s, u"numero_documento IS NULL"_s), 1);
@@ -214,7 +220,7 @@ std::vector<Case> cases() {
     c.push_back({"GravaInconsistencia", st::inconsistencyInsert(),
                  {S("erro", u"Histórico Bancário não configurado no Sistema!"_s), S("solucao", u"Cadastrar"_s),
                   S("tipo", u"H"_s), S("historico", QString()), S("numero_documento", u"11"_s),
-                  D("data_movimento", 2026, 3, 2)},
+                  D("data_movimento", 2026, 3, 2), S("linha", u"12, 57"_s)},
                  Run::Exec,
                  [](ErpFixture& f) {
                      f.connection().StartTransaction();
@@ -226,7 +232,8 @@ std::vector<Case> cases() {
                      EXPECT_EQ(errors(f), 1);
                      EXPECT_EQ(staged(f), 1);
                      EXPECT_EQ(f.count(u"tavro_fin__temp_erro_extrato_bancario"_s,
-                                       u"historico IS NULL AND data_movimento = '2026-03-02 00:00:00' AND tipo = 'H'"_s), 1);
+                                       u"historico IS NULL AND data_movimento = '2026-03-02 00:00:00' AND tipo = 'H' "
+                                       "AND linha = '12, 57'"_s), 1);
                  }});
     for (st::Variant v : {st::Variant::Febraban, st::Variant::Sofisa, st::Variant::Txt})
         c.push_back({ownerName("UltimaDataExtrato", v), st::stagedDates(v), {}, Run::Open,
@@ -278,9 +285,11 @@ std::vector<Case> cases() {
                                 {"CODIGO_ESPECIE_MOVIMENTO", u"CRE"_s}, {"TIPO_ESPECIE_MOVIMENTO", u"C"_s},
                                 {"DESC_TIPO_ESPECIE_MOVIMENTO", u"Crédito"_s}, {"CONTADEBITOCREDITO", null},
                                 {"HISTORICO", u"DEPOSITO EM DINHEIRO"_s}, {"SALDO_INICIAL", 1000},
-                                {"TOTAL_CREDITO_IMPORTADO", 275}, {"TOTAL_DEBITO_IMPORTADO", 125.5}},
-                               "exact mapping, two equal lines; totals by the kind's direction, an unmapped line's own");
-                     expectRow(byDocument(rows, "2"), {{"VALOR", 5.5}, {"CODIGO_HISTORICO_BANCARIO", 10},
+                                {"TOTAL_CREDITO_IMPORTADO", 275}, {"TOTAL_DEBITO_IMPORTADO", 125.5},
+                                {"LINHA", u"1, 2"_s}},
+                               "exact mapping, two equal lines (both file lines named); totals by the kind's "
+                               "direction, an unmapped line's own");
+                     expectRow(byDocument(rows, "2"), {{"VALOR", 5.5}, {"LINHA", u"3"_s}, {"CODIGO_HISTORICO_BANCARIO", 10},
                                                        {"CODIGO_ESPECIE_MOVIMENTO", u"DEB"_s}, {"DESC_TIPO", u"Débito"_s},
                                                        {"CONTADEBITOCREDITO", null}}, "debit side");
                      expectRow(byDocument(rows, "3"), {{"CODIGO_HISTORICO_BANCARIO", 21}, {"CODIGO_OBJETO_CUSTO", 7002},

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -113,14 +114,19 @@ inline testing_records::Record cnabDetail(Cnab layout, const Detail& d)
     return r;
 }
 
-// A CNAB 240 file: lot header, the details, lot trailer with the declared totals.
+// A CNAB 240 file: lot header, the details, lot trailer with the declared totals (by
+// default what the details add up to).
 inline QByteArray cnabFile(Cnab layout, const std::vector<Detail>& details, unsigned long long balance = 100000,
-                           unsigned long long debits = 0, unsigned long long credits = 0)
+                           std::optional<unsigned long long> debits = std::nullopt,
+                           std::optional<unsigned long long> credits = std::nullopt)
 {
     std::vector<testing_records::Record> records{testing_records::Cnab::lotHeader(balance, 'C')};
-    for (const Detail& d : details)
+    unsigned long long readDebits = 0, readCredits = 0;
+    for (const Detail& d : details) {
         records.push_back(cnabDetail(layout, d));
-    records.push_back(testing_records::Cnab::lotTrailer(debits, credits));
+        (d.direction == 'D' ? readDebits : readCredits) += d.cents;
+    }
+    records.push_back(testing_records::Cnab::lotTrailer(debits.value_or(readDebits), credits.value_or(readCredits)));
     return testing_records::joinLines(records, "\r\n");
 }
 

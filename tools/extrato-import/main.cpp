@@ -3,7 +3,8 @@
 // road (reading, staging, validation, commit) on a session of its own, answering the review
 // as a clerk who presses "&Grava" when nothing is inconsistent would.
 //
-// Standard output: JSON lines, one per inconsistency and one per message a window would
+// Standard output: JSON lines, one per inconsistency (with "linha", the file lines it
+// concerns) and one per message a window would
 // show; after a commit, the statements written. Exit status: 0 clean (and committed with
 // --commit), 2 stopped on inconsistencies or on a message of the road, 1 bad arguments, an
 // unreadable file, a conversion or database error (reason on standard error).
@@ -13,13 +14,17 @@
 #include "db/field.h"
 #include "db/query.h"
 #include "finance/extrato_bancario_sql.h"
+#include "finance/history_mapping.h"
 #include "finance/statement_import.h"
 #include "import/core/read_error.h"
 #include "tools/common/json_line.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <cmath>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -27,7 +32,11 @@ using tools::JsonLine;
 
 const char kUsage[] =
     "uso: extrato-import --db ARQUIVO --account CHAVE --layout febraban|ofx|txt\n"
-    "                    [--from dd/mm/aaaa --to dd/mm/aaaa] [--commit] EXTRATO\n";
+    "                    [--from dd/mm/aaaa --to dd/mm/aaaa] [--commit]\n"
+    "                    [--map \"TEXTO=CREDITO/DEBITO[,prefix]\"]... EXTRATO\n"
+    "  --map  ensina o histórico correspondente do banco da conta antes da validação:\n"
+    "         TEXTO exato (ou seu início, com ,prefix) nos históricos bancários de crédito\n"
+    "         e de débito (um deles pode ficar vazio); fica gravado no cadastro.\n";
 
 struct BadArguments {
     QString reason;
@@ -41,7 +50,47 @@ struct Options {
     QDate from, to;
     bool commit = false;
     QString file;
+    std::vector<finance::HistoryMapping> maps; // bank filled from the account
 };
+
+std::optional<double> historyCode(const QString& text, const QString& option)
+{
+    if (text.trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double code = text.trimmed().toDouble(&ok);
+    if (!ok || code <= 0 || code != std::floor(code))
+        throw BadArguments{QStringLiteral("--map: histórico bancário inválido: %1 em %2").arg(text, option)};
+    return code;
+}
+
+// TEXT=CREDIT/DEBIT[,prefix]: the text may itself hold '=', the histories never do.
+finance::HistoryMapping parseMap(const QString& value)
+{
+    const qsizetype eq = value.lastIndexOf(u'=');
+    if (eq <= 0)
+        throw BadArguments{QStringLiteral("--map espera TEXTO=CREDITO/DEBITO[,prefix]: %1").arg(value)};
+    finance::HistoryMapping m;
+    QString histories = value.mid(eq + 1);
+    const qsizetype comma = histories.indexOf(u',');
+    if (comma >= 0) {
+        if (histories.mid(comma + 1).trimmed() != u"prefix")
+            throw BadArguments{QStringLiteral("--map: forma desconhecida (só \"prefix\"): %1").arg(value)};
+        m.form = finance::MappingForm::Prefix;
+        histories.truncate(comma);
+    }
+    const QStringList sides = histories.split(u'/');
+    if (sides.size() != 2)
+        throw BadArguments{QStringLiteral("--map espera TEXTO=CREDITO/DEBITO[,prefix]: %1").arg(value)};
+    m.creditHistory = historyCode(sides[0], value);
+    m.debitHistory = historyCode(sides[1], value);
+    if (!m.creditHistory && !m.debitHistory)
+        throw BadArguments{QStringLiteral("--map: informe o histórico de crédito, o de débito ou ambos: %1").arg(value)};
+    m.text = finance::mappingText(value.left(eq), m.form);
+    if (m.text.trimmed().isEmpty())
+        throw BadArguments{QStringLiteral("--map: texto vazio: %1").arg(value)};
+    return m;
+}
 
 QDate parseDate(const QString& text)
 {
@@ -87,6 +136,8 @@ Options parseArgs(const QStringList& args)
         } else if (a == u"--to") {
             o.to = parseDate(value());
             to = true;
+        } else if (a == u"--map") {
+            o.maps.push_back(parseMap(value()));
         } else if (a == u"--commit") {
             o.commit = true;
         } else if (a == u"-h" || a == u"--help") {
@@ -128,7 +179,7 @@ void printMessage(finance::MessageIcon icon, const QString& text)
 int printInconsistencies()
 {
     db::Query q;
-    q.SQL() << QStringLiteral("SELECT tipo, erro, solucao, data_movimento, numero_documento, historico")
+    q.SQL() << QStringLiteral("SELECT tipo, erro, solucao, data_movimento, numero_documento, historico, linha")
             << QStringLiteral("  FROM tavro_fin.temp_erro_extrato_bancario");
     q.Open();
     for (q.First(); !q.Eof(); q.Next()) {
@@ -139,6 +190,7 @@ int printInconsistencies()
             .key("data").date(q.Fields(3)->IsNull() ? QDate() : q.Fields(3)->AsDateTime().date())
             .key("documento").text(q.Fields(4)->AsString())
             .key("historico").text(q.Fields(5)->AsString())
+            .key("linha").text(q.Fields(6)->AsString())
             .print();
     }
     std::fflush(stdout);
@@ -255,7 +307,32 @@ int main(int argc, char** argv)
             return fail(QStringLiteral("arquivo inexistente: %1").arg(o.file));
         }
 
-        BatchHost host(o.commit);
+        // The mappings taught on the command line, for the account's bank, before the file is
+        // read: each is stored at once, like the review window's "Mapear histórico".
+        if (!o.maps.empty()) {
+            bool numeric = false;
+            const double bank = choice.bankText.trimmed().toDouble(&numeric);
+            if (!numeric)
+                return fail(QStringLiteral("--map: o banco da conta não é um código numérico: %1").arg(choice.bankText));
+            for (finance::HistoryMapping& m : o.maps)
+                m.bank = bank;
+            // All checked before any is stored: a refused one leaves the register as it was.
+            for (const finance::HistoryMapping& m : o.maps) {
+                if (const std::optional<QString> problem = finance::mappingProblem(m)) {
+                    printMessage(finance::MessageIcon::Error, *problem);
+                    return 2;
+                }
+            }
+            for (const finance::HistoryMapping& m : o.maps) {
+                const finance::MappingResult r = finance::insertHistoryMapping(m);
+                if (!r.inserted) {
+                    printMessage(finance::MessageIcon::Error, r.refusal);
+                    return 2;
+                }
+            }
+        }
+
+                BatchHost host(o.commit);
         finance::StatementImport import(host);
         import.setChoice(choice);
         try {
