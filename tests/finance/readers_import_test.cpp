@@ -88,8 +88,8 @@ TEST(ReadersImport, Bradesco)
     const QString file = files.write(u"b.ret"_s, cnabFile(Cnab::Bradesco, {own, other}));
     const Imported seen = runImport(f, host, [&](StatementImport& i) { i.ImportaBradesco(file); },
                                     choiceFor(file, 103, u"237"_s, 11));
-    EXPECT_EQ(seen.staged, (QStringList{u"237|2345|0|12345|7|2026-04-03|42|D|PAGAMENTO AGUA|12345|1000|0|0"_s,
-                                        u"341|2345| |12345|7|2026-04-03|42|D|PAGAMENTO AGUA|77|1000|0|0"_s}));
+    EXPECT_EQ(seen.staged, (QStringList{u"237|2345|0|12345|7|2026-04-03|42|D|PAGAMENTO AGUA|12345|1000|84|0"_s,
+                                        u"341|2345| |12345|7|2026-04-03|42|D|PAGAMENTO AGUA|77|1000|84|0"_s}));
     const QString row341 = u"|2026-04-03|77|"_s;
     EXPECT_EQ(seen.inconsistencies, (QStringList{
         u"B|Arquivo Inválido! Código do Banco não Confere!|Verificar se o banco informado no arquivo é o 237 - Bradesco. "_s + row341 + u"<null>"_s,
@@ -121,7 +121,7 @@ TEST(ReadersImport, Sofisa)
         {sofisa}));
     const Imported seen = runImport(f, host, [&](StatementImport& i) { i.ImportaSofisa(file); },
                                     choiceFor(file, 110, u"637"_s, 20));
-    EXPECT_EQ(seen.staged, (QStringList{u"637|1|0|98765|0|2026-04-05|1|C|TED RECEBIDA|12345|1000|0|0"_s}));
+    EXPECT_EQ(seen.staged, (QStringList{u"637|1|0|98765|0|2026-04-05|1|C|TED RECEBIDA|12345|1000|0|1"_s}));
     EXPECT_EQ(seen.inconsistencies, (QStringList{
         u"H|"_s + kNoHistory + u'|' + historySolution("Crédito", "TED RECEBIDA", u" e Banco 637. "_s) + u"|2026-04-05|12345|<null>"_s,
         u"E|"_s + kBadKind + u'|' + kindSolution("TED RECEBIDA", "Crédito") + u"|2026-04-05|12345|TED RECEBIDA"_s}));

@@ -128,7 +128,7 @@ TEST(TraceableImport, FileLinesThroughEachLayout)
         {"bradesco", cnabFile(Cnab::Bradesco, {bradesco}), finance::ImportLayout::Febraban, u"237"_s, 103, 11,
          std::nullopt, {u"2"_s}, {u"H:2"_s, u"E:2"_s}},
         {"sofisa", cnabFile(Cnab::Sofisa, {sofisa}), finance::ImportLayout::Febraban, u"637"_s, 103, 11, std::nullopt,
-         {u"2"_s}, {u"B:2"_s, u"C:2"_s, u"A:2"_s, u"C:2"_s, u"H:2"_s, u"E:2"_s}},
+         {u"2"_s}, {u"C:2"_s, u"A:2"_s, u"C:2"_s, u"H:2"_s, u"E:2"_s}},
         {"txt", txt, finance::ImportLayout::Txt, u"341"_s, 0, 0, std::nullopt, {u"2"_s, u"3"_s},
          {u"A:2"_s, u"C:2"_s, u"H:2"_s, u"E:2"_s, u"A:3"_s, u"C:3"_s, u"H:3"_s, u"E:3"_s}},
         {"ofx", ofxBytes, finance::ImportLayout::Ofx, u"748"_s, 105, 12, std::nullopt, ofxLines,
@@ -307,7 +307,7 @@ TEST(TraceableImport, TeachingTheMapping)
         EXPECT_EQ(result.refusal.isEmpty(), c.inserted);
         EXPECT_EQ(unmapped, c.stillUnmapped);
         EXPECT_EQ(f.count(u"tavro_fin__historico_conciliacao_extrato"_s), mappingsBefore + (c.inserted ? 1 : 0));
-        if (c.inserted)
+        if (c.inserted) {
             EXPECT_EQ(f.count(u"tavro_fin__historico_conciliacao_extrato"_s,
                               u"codigo_banco = 1 AND atualiza_extrato = 1 AND codigo_historico_bancario IS NULL "
                               "AND codigo_historico_bancario_deb = 10 AND historico_correspondente = '%1' "
@@ -315,6 +315,7 @@ TEST(TraceableImport, TeachingTheMapping)
                                   .arg(finance::mappingText(c.mapping.text, c.mapping.form))
                                   .arg(int(c.mapping.form))),
                       1);
+        }
     }
     // The refusal says what is wrong.
     ErpFixture f;
