@@ -219,6 +219,8 @@ TEST_F(SqlEngine, UnsupportedConstructsFailNamingThem) {
         {"declare x number; begin null; end;", "DECLARE"},
         {"begin x := 1; end;", ":="},
         {"set transaction read only", "SET TRANSACTION"},
+        {"select listagg(id, ',') from tavro_fin.item", "WITHIN GROUP"},
+        {"select listagg(id, ',') within group (order by id) over () from tavro_fin.item", "analytic"},
     };
     for (const auto& c : cases) {
         try {
@@ -285,6 +287,42 @@ TEST_F(SqlEngine, RownumAndAnalytics) {
     EXPECT_EQ(run("select id from tavro_fin.item where rownum < :n", {3.0}).size(), 2u);
     r = run("select id, sum(id) over() s, count(1) over() c from tavro_fin.item where id = 1");
     EXPECT_EQ(r.front(), (QStringList{"1", "1", "1"}));
+}
+
+// LISTAGG ... WITHIN GROUP: the group's values in the key's order, NULL values left out;
+// past 4000 bytes an error, or with ON OVERFLOW TRUNCATE the values that fit, the
+// indicator and the count of those left out.
+TEST_F(SqlEngine, ListaggJoinsAGroupsValuesInOrder) {
+    const struct { const char* sql; QStringList expected; } cases[] = {
+        {"select grupo, listagg(id, ', ') within group (order by id) l from tavro_fin.item group by grupo order by grupo",
+         {"1:1, 2", "2:3", "9:4"}},
+        {"select grupo, listagg(nome, '/') within group (order by id desc) l from tavro_fin.item group by grupo order by grupo",
+         {"1:Boleto/ação", "2:<null>", "9:PAG"}},
+        {"select 0, listagg(hist) within group (order by hist) l from tavro_fin.item", {"0:100200300"}},
+        {"select 0, listagg(decode(id, 2, null, id), ';') within group (order by id) l from tavro_fin.item", {"0:1;3;4"}},
+        {"select 0, listagg(id, ',') within group (order by id) l from tavro_fin.item where id > 9", {"0:<null>"}},
+    };
+    for (const auto& c : cases) {
+        QStringList got;
+        for (const QStringList& row : run(QString::fromUtf8(c.sql)))
+            got << row.value(0) + u':' + row.value(1);
+        EXPECT_EQ(got, c.expected) << c.sql;
+    }
+    // 1000 values of 5 bytes each and a separator of 2: past 4000 bytes.
+    exec("CREATE TABLE tavro_fin__muitos(n NUMBER);"
+         "WITH RECURSIVE s(n) AS (SELECT 10000 UNION ALL SELECT n + 1 FROM s WHERE n < 10999) "
+         "INSERT INTO tavro_fin__muitos SELECT n FROM s;");
+    EXPECT_THROW(run("select listagg(n, ', ') within group (order by n) from tavro_fin.muitos"), db::Error);
+    const QString cut = value("select listagg(n, ', ' on overflow truncate '...' with count) within group (order by n) "
+                              "from tavro_fin.muitos");
+    EXPECT_LE(cut.toUtf8().size(), 4000);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("10000, 10001, "))) << cut.left(40).toStdString();
+    const qsizetype kept = cut.count(u',');
+    EXPECT_TRUE(cut.endsWith(QStringLiteral(", ...(%1)").arg(1000 - kept))) << cut.right(40).toStdString();
+    const QString plain = value("select listagg(n, ', ' on overflow truncate without count) within group (order by n desc) "
+                                "from tavro_fin.muitos");
+    EXPECT_TRUE(plain.startsWith(QStringLiteral("10999, 10998, ")) && plain.endsWith(QStringLiteral(", ...")))
+        << plain.right(40).toStdString();
 }
 
 TEST_F(SqlEngine, NextvalNeverRepeatsAcrossRollback) {
