@@ -49,7 +49,7 @@ void field(std::string& line, int position, int width, const std::string& value,
 }
 
 // A CNAB 240 file of the demo's first account (001 1234-5, 12345-6), all lines mapped,
-// over the five days 01/12/2026..05/12/2026.
+// over the five days 01/12/2026..05/12/2026, its lot trailer true to its lines.
 void writeCnab(const QString& path, int lines)
 {
     QFile f(path);
@@ -65,7 +65,9 @@ void writeCnab(const QString& path, int lines)
     header[168] = 'C';
     f.write((header + "\r\n").c_str());
     std::string out;
+    long long debits = 0, credits = 0; // the lot trailer declares what its lines add up to
     for (int i = 0; i < lines; ++i) {
+        (kDirections[i % 4] == 'D' ? debits : credits) += 100 + i % 99991;
         std::string l = record('3');
         field(l, 53, 5, "1234", '0', true);
         l[57] = '5';
@@ -83,8 +85,8 @@ void writeCnab(const QString& path, int lines)
         }
     }
     std::string trailer = record('5');
-    field(trailer, 177, 18, "0", '0', true);
-    field(trailer, 195, 18, "0", '0', true);
+    field(trailer, 177, 18, std::to_string(debits), '0', true);
+    field(trailer, 195, 18, std::to_string(credits), '0', true);
     out += trailer + "\r\n";
     f.write(out.data(), qint64(out.size()));
 }
@@ -104,8 +106,8 @@ double rawCeiling(sqlite3* h, int n)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h,
         "INSERT INTO tavro_fin__temp_extrato_bancario (banco, agencia, digito_agencia, conta, digito_conta,"
-        " data_lancamento, valor, tipo, historico, numero_documento, saldo_inicial, total_debito, total_credito)"
-        " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        " data_lancamento, valor, tipo, historico, numero_documento, saldo_inicial, total_debito, total_credito,"
+        " linha) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
     char doc[16];
     for (int i = 0; i < n; ++i) {
         sqlite3_bind_double(st, 1, 1);
@@ -122,6 +124,7 @@ double rawCeiling(sqlite3* h, int n)
         sqlite3_bind_double(st, 11, 0);
         sqlite3_bind_double(st, 12, 0);
         sqlite3_bind_double(st, 13, 0);
+        sqlite3_bind_double(st, 14, i + 2);
         sqlite3_step(st);
         sqlite3_reset(st);
     }

@@ -53,6 +53,7 @@ static void stageThroughBlocks(int n)
         q.ParamByName("saldo_inicial").AsFloat(1000);
         q.ParamByName("total_debito").AsFloat(10);
         q.ParamByName("total_credito").AsFloat(20);
+        q.ParamByName("linha").AsFloat(i + 2);
         q.ExecSQL();
     }
 }
@@ -64,7 +65,7 @@ static void stageRaw(sqlite3* h, int n)
     sqlite3_prepare_v2(h,
         "INSERT INTO tavro_fin__temp_extrato_bancario (banco, agencia, digito_agencia, conta, "
         "digito_conta, data_lancamento, valor, tipo, historico, numero_documento, saldo_inicial, "
-        "total_debito, total_credito) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+        "total_debito, total_credito, linha) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
     char doc[16];
     for (int i = 0; i < n; ++i) {
         sqlite3_bind_double(st, 1, 1);
@@ -81,6 +82,7 @@ static void stageRaw(sqlite3* h, int n)
         sqlite3_bind_double(st, 11, 1000);
         sqlite3_bind_double(st, 12, 10);
         sqlite3_bind_double(st, 13, 20);
+        sqlite3_bind_double(st, 14, i + 2);
         sqlite3_step(st);
         sqlite3_reset(st);
     }

@@ -2,6 +2,7 @@
 // database, the JSON lines and exit codes, and a commit killed half-way.
 #include "tests/finance/import_harness.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -113,6 +114,19 @@ TEST_P(SampleImport, ReportsTheUnmappedLineThenCommits)
     EXPECT_TRUE(first.lines[0][u"historico"_s].isNull());
     EXPECT_EQ(first.lines[1][u"tipo"_s].toString(), u"E"_s);
     EXPECT_TRUE(first.lines[1][u"historico"_s].toString().startsWith(u"ESTORNO DIVE"_s));
+    // Both name the file line of the unmapped transaction (its <STMTTRN> in an OFX file).
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fileLines = read.readAll().split('\n');
+    int unmappedLine = 0, transactionLine = 0;
+    for (int i = 0; i < fileLines.size() && unmappedLine == 0; ++i) {
+        if (fileLines[i].contains("<STMTTRN>"))
+            transactionLine = i + 1;
+        if (fileLines[i].contains("ESTORNO DIVE"))
+            unmappedLine = QByteArray(s.layout) == "ofx" ? transactionLine : i + 1;
+    }
+    EXPECT_EQ(first.lines[0][u"linha"_s].toString(), QString::number(unmappedLine));
+    EXPECT_EQ(first.lines[1][u"linha"_s].toString(), QString::number(unmappedLine));
 
     sql(database, u"INSERT INTO tavro_fin.historico_conciliacao_extrato (id_historico_conciliacao_extrato, codigo_banco,"
                   " historico_correspondente, forma_busca_hist_bancario, codigo_historico_bancario)"
@@ -144,6 +158,47 @@ INSTANTIATE_TEST_SUITE_P(Samples, SampleImport, ::testing::ValuesIn(kSamples),
                          [](const ::testing::TestParamInfo<Sample>& info) {
                              return QString::fromLatin1(info.param.file).section(u'.', 0, 0).toStdString();
                          });
+
+// --map teaches the account bank's mapping before the validation: the sample's unmapped line
+// then commits; the same mapping again is refused with its message and nothing imported;
+// a malformed one is a bad argument.
+TEST(ExtratoImportTool, MapTeachesTheMappingBeforeTheValidation)
+{
+    QTemporaryDir dir;
+    const QString database = demoDatabase(dir);
+    const QString sample = QStringLiteral(EXTRATO_SAMPLES_DIR "/febraban_001.ret");
+    const QStringList args{u"--db"_s, database, u"--account"_s, u"1"_s, u"--layout"_s, u"febraban"_s};
+    const QString mappings = u"SELECT count(*) FROM tavro_fin__historico_conciliacao_extrato WHERE codigo_banco = 1"_s;
+    const QString before = scalar(database, mappings.toUtf8().constData()).toString();
+
+    for (const char* bad : {"ESTORNO", "ESTORNO=20", "ESTORNO=/", "ESTORNO=x/20", "=20/", "ESTORNO=20/,exato"}) {
+        const ToolRun r = importTool(QStringList(args) << u"--map"_s << QString::fromLatin1(bad) << sample);
+        EXPECT_EQ(r.exit, 1) << bad;
+        EXPECT_TRUE(r.lines.isEmpty()) << bad;
+    }
+    const ToolRun unknown = importTool(QStringList(args) << u"--map"_s << u"ESTORNO=777/"_s << sample);
+    EXPECT_EQ(unknown.exit, 2);
+    ASSERT_EQ(unknown.lines.size(), 1);
+    EXPECT_EQ(unknown.lines[0][u"message"_s].toString(), u"O histórico bancário de crédito 777 não está cadastrado!"_s);
+    EXPECT_EQ(scalar(database, mappings.toUtf8().constData()).toString(), before);
+
+    const ToolRun taught = importTool(QStringList(args) << u"--map"_s << u"estorno=20/10,prefix"_s << u"--commit"_s << sample);
+    ASSERT_EQ(taught.exit, 0) << taught.error.toStdString();
+    EXPECT_EQ(taught.lines.value(0)[u"message"_s].toString(), u"Arquivo Importado com Sucesso! "_s);
+    EXPECT_EQ(scalar(database, "SELECT historico_correspondente || '|' || forma_busca_hist_bancario || '|' || "
+                               "codigo_historico_bancario || '|' || codigo_historico_bancario_deb || '|' || "
+                               "atualiza_extrato FROM tavro_fin__historico_conciliacao_extrato "
+                               "WHERE historico_correspondente = 'ESTORNO'").toString(),
+              u"ESTORNO|1|20|10|1"_s);
+
+    const ToolRun twice = importTool(QStringList(args) << u"--map"_s << u"ESTORNO=20/10,prefix"_s << sample);
+    EXPECT_EQ(twice.exit, 2);
+    ASSERT_EQ(twice.lines.size(), 1);
+    EXPECT_EQ(twice.lines[0][u"message"_s].toString(),
+              u"Já existe o histórico correspondente \"ESTORNO\" com forma de busca por prefixo para o Banco 1! "
+              "O mapeamento não foi incluído."_s);
+    EXPECT_EQ(twice.lines[0][u"icon"_s].toString(), u"error"_s);
+}
 
 TEST(ExtratoImportTool, BadArgumentsAndMissingFiles)
 {
@@ -187,14 +242,16 @@ TEST(ExtratoImportTool, KilledDuringTheCommitLeavesAllOrNothing)
     const QString database = demoDatabase(dir);
     constexpr int kLines = 40000;
     std::vector<testing_records::Record> records{testing_records::Cnab::lotHeader(0, 'C')};
+    unsigned long long credits = 0; // the lot trailer declares what its lines add up to
     for (int i = 0; i < kLines; ++i)
     {
+        credits += 100 + std::uint64_t(i);
         const std::string day = "0" + std::to_string(1 + i % 5) + "122026";
         const std::string document = std::to_string(i);
         records.push_back(cnabDetail(Cnab::Febraban, detailOf(day.c_str(), 100 + std::uint64_t(i), 'C',
                                                               "DEPOSITO EM DINHEIRO", document.c_str())));
     }
-    records.push_back(testing_records::Cnab::lotTrailer(0, 0));
+    records.push_back(testing_records::Cnab::lotTrailer(0, credits));
     Files files;
     const QString file = files.write(u"grande.ret"_s, testing_records::joinLines(records, "\r\n"));
 

@@ -9,6 +9,7 @@
 #include "statement_import/extrato_bancario_importacao_extrato.h"
 #include "statement_import/extrato_bancario_importar.h"
 #include "statement_import/import_progress.h"
+#include "statement_import/mapeamento_historico.h"
 #include "tests/framework/window_helpers.h"
 #include "tests/import/record_builder.h"
 #include "tests/plugin/plugin_session.h"
@@ -232,7 +233,11 @@ TEST_F(Import, CorrectTheHistoryInTheGridThenSave)
 
         auto* model = static_cast<fw::DatasetModel*>(w.View_Inconsistencia->model());
         EXPECT_EQ(model->data(model->index(0, 0), Qt::BackgroundRole).value<QColor>(), QColor(255, 255, 128));
-        EXPECT_EQ(model->data(model->index(0, 3), Qt::DisplayRole).toString(), QStringLiteral("10,00"));
+        EXPECT_EQ(model->data(model->index(0, 4), Qt::DisplayRole).toString(), QStringLiteral("10,00"));
+        EXPECT_EQ(model->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("Linha"));
+        EXPECT_EQ(model->data(model->index(0, 1), Qt::DisplayRole).toString(), QStringLiteral("2"))
+            << "the detail's line in the file, after the lot header";
+        EXPECT_TRUE(w.Lbl_TotaisControle->text().isEmpty()) << "the lot trailer was checked";
         EXPECT_FALSE(model->data(model->index(0, 0), Qt::ForegroundRole).isValid()) << "the first day is clean";
 
         w.TabControl_Data->setCurrentIndex(1);
@@ -270,6 +275,87 @@ TEST_F(Import, CorrectTheHistoryInTheGridThenSave)
                                       " ON e.id_extrato_bancario = i.id_extrato_bancario"),
                        QStringLiteral("e.data_movimento = '2026-04-02 00:00:00' AND i.codigo_historico_bancario = 20")),
               1);
+}
+
+// "Mapear histórico" for an unmapped line, through the seam: the dialog comes prefilled,
+// a duplicate is refused and the dialog stays; a prefix mapping clears this line and the
+// other one it covers, and the window re-validates as "Alterar" does.
+TEST_F(Import, MapTheHistoryOfAnUnmappedLine)
+{
+    const QString path = file({testing_records::Cnab::lotHeader(0, 'C'),
+                               detail("01042026", 100, 'D', "PIX ENVIADO MARIA", "1"),
+                               detail("01042026", 200, 'D', "PIX ENVIADO JOSE", "2"),
+                               detail("02042026", 700, 'C', "DEPOSITO EM DINHEIRO", "3"),
+                               testing_records::Cnab::lotTrailer(300, 700)});
+    const int mappings = fx.count(QStringLiteral("tavro_fin__historico_conciliacao_extrato"));
+    importFile(path, [&](Review& w) {
+        EXPECT_TRUE(fwtest::showActive(w));
+        EXPECT_EQ(w.Lbl_Inconsistencia->text(), kInconsistentText);
+        ASSERT_EQ(w.Q_MovimentoExtrato.RecordCount(), 2);
+        EXPECT_TRUE(w.B_MapearHistorico->isEnabled()) << "the current line has no mapping";
+        EXPECT_EQ(w.B_MapearHistorico->text(), QStringLiteral("&Mapear histórico"));
+
+        ui.onModal([&](QDialog& d) {
+            auto& m = static_cast<TF_MapeamentoHistorico&>(d);
+            EXPECT_EQ(m.windowTitle(), QStringLiteral("Mapear histórico"));
+            EXPECT_EQ(m.Lbl_Banco->text(), QStringLiteral("1"));
+            EXPECT_EQ(m.edHistorico->text(), QStringLiteral("PIX ENVIADO MARIA"));
+            EXPECT_TRUE(m.rbExata->isChecked());
+            // Refused: the text of an existing exact mapping of the bank. The dialog stays.
+            m.edHistorico->setText(QStringLiteral("TARIFA BANCARIA"));
+            m.edDebito->setText(QStringLiteral("10"));
+            m.SpeedButton2->click();
+            EXPECT_EQ(ui.messageTexts().value(0),
+                      QStringLiteral("Já existe o histórico correspondente \"TARIFA BANCARIA\" com forma de busca exata "
+                                     "para o Banco 1! O mapeamento não foi incluído."));
+            EXPECT_TRUE(m.isVisible());
+            m.edHistorico->setText(QStringLiteral("PIX ENVIADO"));
+            m.rbPrefixo->setChecked(true);
+            m.SpeedButton2->click();
+            return m.result();
+        });
+        w.B_MapearHistorico->click();
+
+        EXPECT_EQ(w.Lbl_Inconsistencia->text(), kReadyText) << "both PIX lines covered by the one prefix";
+        EXPECT_TRUE(w.B_Grava->isEnabled());
+        EXPECT_FALSE(w.B_MapearHistorico->isEnabled());
+        EXPECT_EQ(w.markerOf(0), QStringLiteral("N"));
+        EXPECT_EQ(w.markerOf(1), QStringLiteral("N"));
+        w.B_Sair->click(); // the import is left: the mapping stays
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(ui.modals(), (QStringList{QStringLiteral("F_ExtratoBancarioImportacaoExtrato"),
+                                        QStringLiteral("F_MapeamentoHistorico")}));
+    EXPECT_EQ(ui.messageTexts().value(1), kLeaveQuestion);
+    EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__historico_conciliacao_extrato")), mappings + 1);
+    EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__historico_conciliacao_extrato"),
+                       QStringLiteral("codigo_banco = 1 AND historico_correspondente = 'PIX ENVIADO' AND "
+                                      "forma_busca_hist_bancario = 1 AND codigo_historico_bancario_deb = 10 AND "
+                                      "codigo_historico_bancario IS NULL")),
+              1);
+}
+
+// A lot trailer that does not add up: the 'S' inconsistency keeps the window from "Ready";
+// a file without a trailer says that its totals could not be checked.
+TEST_F(Import, ControlTotalsInTheStatusLine)
+{
+    const QString cut = file({testing_records::Cnab::lotHeader(0, 'C'),
+                              detail("01042026", 1000, 'C', "DEPOSITO EM DINHEIRO", "1"),
+                              testing_records::Cnab::lotTrailer(0, 1700)});
+    importFile(cut, [&](Review& w) {
+        EXPECT_EQ(w.Lbl_Inconsistencia->text(), kInconsistentText);
+        EXPECT_FALSE(w.B_Grava->isEnabled());
+        EXPECT_TRUE(w.Lbl_TotaisControle->text().isEmpty());
+        EXPECT_EQ(w.markerOf(0), QStringLiteral("N")) << "the lot, not the line, is in question";
+        w.B_Sair->click();
+    });
+    const QString untold = file({detail("01042026", 1000, 'C', "DEPOSITO EM DINHEIRO", "1")});
+    importFile(untold, [&](Review& w) {
+        EXPECT_EQ(w.Lbl_Inconsistencia->text(), kReadyText);
+        EXPECT_EQ(w.Lbl_TotaisControle->text(), QStringLiteral("Arquivo sem totais de controle"));
+        ui.answer(fw::Button::Yes);
+        w.B_Sair->click();
+    });
 }
 
 // Every way out of a review ready to be saved asks first; "No" stays, "Yes" rolls back.
