@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -45,6 +46,17 @@ testing_records::Record detail(const char* ddmmyyyy, std::uint64_t cents, char d
     testing_records::Record r = testing_records::Cnab::detail(ddmmyyyy, cents, direction);
     r.text(181, 21, history).text(202, 39, document);
     return r;
+}
+
+// A picture of a window for a person to look at, where EXTRATO_SHOTS names a folder (a
+// scratch folder otherwise: the window still renders).
+void shot(QWidget& window, const QString& name)
+{
+    static QTemporaryDir scratch;
+    const QString dir = qEnvironmentVariable("EXTRATO_SHOTS", scratch.path());
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    EXPECT_TRUE(window.grab().save(QDir(dir).filePath(name))) << name.toStdString();
 }
 
 class Import : public PluginSession {
@@ -294,6 +306,8 @@ TEST_F(Import, MapTheHistoryOfAnUnmappedLine)
         ASSERT_EQ(w.Q_MovimentoExtrato.RecordCount(), 2);
         EXPECT_TRUE(w.B_MapearHistorico->isEnabled()) << "the current line has no mapping";
         EXPECT_EQ(w.B_MapearHistorico->text(), QStringLiteral("&Mapear histórico"));
+        w.resize(900, 520);
+        shot(w, QStringLiteral("importacao-linha-do-arquivo.png"));
 
         ui.onModal([&](QDialog& d) {
             auto& m = static_cast<TF_MapeamentoHistorico&>(d);
@@ -301,6 +315,7 @@ TEST_F(Import, MapTheHistoryOfAnUnmappedLine)
             EXPECT_EQ(m.Lbl_Banco->text(), QStringLiteral("1"));
             EXPECT_EQ(m.edHistorico->text(), QStringLiteral("PIX ENVIADO MARIA"));
             EXPECT_TRUE(m.rbExata->isChecked());
+            shot(m, QStringLiteral("importacao-mapear-historico.png"));
             // Refused: the text of an existing exact mapping of the bank. The dialog stays.
             m.edHistorico->setText(QStringLiteral("TARIFA BANCARIA"));
             m.edDebito->setText(QStringLiteral("10"));
@@ -347,6 +362,12 @@ TEST_F(Import, ControlTotalsInTheStatusLine)
         EXPECT_FALSE(w.B_Grava->isEnabled());
         EXPECT_TRUE(w.Lbl_TotaisControle->text().isEmpty());
         EXPECT_EQ(w.markerOf(0), QStringLiteral("N")) << "the lot, not the line, is in question";
+        ui.onModal([](QDialog& list) {
+            list.resize(1000, 300);
+            shot(list, QStringLiteral("importacao-inconsistencia-saldo.png"));
+            return 0;
+        });
+        w.B_Inconsistencia->click();
         w.B_Sair->click();
     });
     const QString untold = file({detail("01042026", 1000, 'C', "DEPOSITO EM DINHEIRO", "1")});
