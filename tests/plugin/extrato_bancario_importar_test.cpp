@@ -336,6 +336,7 @@ TEST_F(Import, MapTheHistoryOfAnUnmappedLine)
         EXPECT_FALSE(w.B_MapearHistorico->isEnabled());
         EXPECT_EQ(w.markerOf(0), QStringLiteral("N"));
         EXPECT_EQ(w.markerOf(1), QStringLiteral("N"));
+        ui.answer(fw::Button::Yes);
         w.B_Sair->click(); // the import is left: the mapping stays
         EXPECT_FALSE(w.isVisible());
     });
@@ -347,6 +348,72 @@ TEST_F(Import, MapTheHistoryOfAnUnmappedLine)
                        QStringLiteral("codigo_banco = 1 AND historico_correspondente = 'PIX ENVIADO' AND "
                                       "forma_busca_hist_bancario = 1 AND codigo_historico_bancario_deb = 10 AND "
                                       "codigo_historico_bancario IS NULL")),
+              1);
+}
+
+// The same with the keyboard: a click on the unmapped line, Alt+M, the credit history typed
+// where the focus starts, the text shortened with Backspace, the prefix form chosen, Alt+O;
+// the window is then ready and Alt+G saves.
+TEST_F(Import, MapTheHistoryWithKeys)
+{
+    const QString path = file({testing_records::Cnab::lotHeader(0, 'C'),
+                               detail("01042026", 1000, 'C', "DEPOSITO EM DINHEIRO", "1"),
+                               detail("01042026", 700, 'C', "ESTORNO DIVERSO 42", "2"),
+                               testing_records::Cnab::lotTrailer(0, 1700)});
+    // A key to the widget's window; a button's accelerator clicks it a moment later.
+    auto keys = [](QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QApplication::setActiveWindow(target->window());
+        QTest::keyClick(target, key, modifiers);
+        QApplication::processEvents();
+        (void)QTest::qWaitFor([] {
+            const QWidgetList all = QApplication::allWidgets();
+            return std::none_of(all.begin(), all.end(), [](QWidget* w) {
+                auto* button = qobject_cast<QAbstractButton*>(w);
+                return button && button->isVisible() && button->isDown();
+            });
+        }, 1000);
+    };
+    bool mapped = false;
+    importFile(path, [&](Review& w) {
+        EXPECT_TRUE(fwtest::showActive(w));
+        auto* grid = w.View_Inconsistencia;
+        int row = -1;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            if (grid->model()->index(r, 0).data().toString() == QStringLiteral("ESTORNO DIVERSO 42"))
+                row = r;
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(grid->model()->index(row, 1).data().toString(), QStringLiteral("3")) << "its line in the file";
+        const QRect cell = grid->visualRect(grid->model()->index(row, 2));
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        EXPECT_TRUE(w.B_MapearHistorico->isEnabled());
+
+        ui.onModal([&](QDialog& d) {
+            mapped = true;
+            auto& m = static_cast<TF_MapeamentoHistorico&>(d);
+            EXPECT_TRUE(fwtest::showActive(m));
+            QWidget* focus = QApplication::focusWidget();
+            EXPECT_EQ(focus, m.edCredito) << "a credit line: its history first";
+            QTest::keyClicks(m.edCredito, QStringLiteral("20"));
+            m.edHistorico->setFocus();
+            keys(m.edHistorico, Qt::Key_End);
+            for (int i = 0; i < 3; ++i)
+                keys(m.edHistorico, Qt::Key_Backspace);
+            QTest::mouseClick(m.rbPrefixo, Qt::LeftButton, Qt::NoModifier, QPoint(6, m.rbPrefixo->height() / 2));
+            EXPECT_TRUE(m.rbPrefixo->isChecked());
+            keys(&m, Qt::Key_O, Qt::AltModifier);
+            return m.result();
+        });
+        keys(&w, Qt::Key_M, Qt::AltModifier);
+        EXPECT_TRUE(mapped);
+        EXPECT_EQ(w.Lbl_Inconsistencia->text(), kReadyText);
+        EXPECT_FALSE(w.B_MapearHistorico->isEnabled());
+        keys(&w, Qt::Key_G, Qt::AltModifier);
+    });
+    EXPECT_EQ(ui.messageTexts(), (QStringList{QStringLiteral("Arquivo Importado com Sucesso! ")}));
+    EXPECT_EQ(importedStatements(), 1);
+    EXPECT_EQ(fx.count(QStringLiteral("tavro_fin__historico_conciliacao_extrato"),
+                       QStringLiteral("codigo_banco = 1 AND historico_correspondente = 'ESTORNO DIVERSO' AND "
+                                      "forma_busca_hist_bancario = 1 AND codigo_historico_bancario = 20")),
               1);
 }
 
