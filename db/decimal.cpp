@@ -137,6 +137,14 @@ bool parse(std::string_view s, Decimal& out) {
     return true;
 }
 
+namespace {
+double readDouble(std::string_view text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+} // namespace
+
 Decimal fromDouble(double v) {
     if (v == 0 || !std::isfinite(v)) return Decimal{};
     char buf[40];
@@ -145,11 +153,13 @@ Decimal fromDouble(double v) {
     parse(std::string_view(buf, size_t(shortest.ptr - buf)), d);
     if (digitCount(d.mantissa) <= 15) return d;
     for (int precision : {15, 16}) {
-        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
-        if (ulpsApart(v, std::strtod(buf, nullptr)) <= 2) {
-            Decimal near;
-            parse(buf, near);
-            return near;
+        // to_chars and from_chars, unlike printf and strtod, ignore the C locale's decimal comma.
+        const auto written = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, precision - 1);
+        const std::string_view near(buf, size_t(written.ptr - buf));
+        if (ulpsApart(v, readDouble(near)) <= 2) {
+            Decimal d2;
+            parse(near, d2);
+            return d2;
         }
     }
     return d;
@@ -166,7 +176,7 @@ double toDouble(const Decimal& d) {
     }
     const std::string t = (d.mantissa < 0 ? "-" : "") + digitsOf(d.mantissa < 0 ? -d.mantissa : d.mantissa) + "e" +
                           std::to_string(d.exponent);
-    return std::strtod(t.c_str(), nullptr);
+    return readDouble(t);
 }
 
 std::optional<long long> toInteger(const Decimal& d) {

@@ -1,5 +1,7 @@
 #include "framework/entry_grid5.h"
 
+#include "framework/grid_sql.h"
+
 #include "db/field.h"
 #include "framework/active_control.h"
 #include "framework/data_grid.h"
@@ -116,13 +118,7 @@ TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     DS_MainTable->setReadOnly(true);
 
     Q_Criterio_Filtro2 = new db::Query(QStringLiteral("Data_Base"));
-    Q_Criterio_Filtro2->SQL() << "select  rpad(' ',2) conector, "
-                              << "           rpad(' ',30) campo,"
-                              << "           rpad(' ',15) operador,"
-                              << "           rpad(' ',40) valor1,"
-                              << "           rpad(' ',40) valor2"
-                              << "    from dual"
-                              << "where 1 = 0";
+    Q_Criterio_Filtro2->SQL() = fw::filterCriteriaSql();
     Upd_Criterio = new db::UpdateSql;
     Upd_Criterio->ModifySQL() << "/* inserido para permitir alterar */";
     Upd_Criterio->InsertSQL() << "/* inserido para permitir inserir */";

@@ -29,4 +29,15 @@ void setOrderByMarker(QStringList& sql, const QString& fieldName, const QString&
     sql << kOrderByMarker << orderBy;
 }
 
+QStringList filterCriteriaSql()
+{
+    return {QStringLiteral("select  rpad(' ',2) conector, "),
+            QStringLiteral("           rpad(' ',30) campo,"),
+            QStringLiteral("           rpad(' ',15) operador,"),
+            QStringLiteral("           rpad(' ',40) valor1,"),
+            QStringLiteral("           rpad(' ',40) valor2"),
+            QStringLiteral("    from dual"),
+            QStringLiteral("where 1 = 0")};
+}
+
 } // namespace fw

@@ -9,6 +9,9 @@ namespace fw {
 // The user's rights on the running program: NO_INSERT, NO_UPDATE, NO_DELETE, 1 forbidding.
 QStringList userRightsSql();
 
+// The empty grid of the filter dialog's conditions (connector, field, operator, two values).
+QStringList filterCriteriaSql();
+
 // Cuts the statement from its last "/* Clausula ORDER BY */" line on, adds the WHERE marker
 // line when the statement has none, then the ORDER BY marker and "ORDER BY \"field\"" with
 // the direction when one is given.

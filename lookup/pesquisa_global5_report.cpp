@@ -166,8 +166,7 @@ std::optional<QStringList> TF_PesquisaGlobal5Report::Open()
             activeColumn_ = QStringLiteral("ATIVO");
 
         Query.Close();
-        Query.SQL() = QStringList{QStringLiteral("SELECT T.*  FROM ("), p.Sql, QStringLiteral(") T "),
-                                  lookup::kWhereMarker, lookup::kOrderByMarker};
+        Query.SQL() = lookup::wrapReportStatement(p.Sql);
         reopen();
 
         // A statement that only mentions the word gets no panel for a column it lacks.
@@ -241,11 +240,8 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick()
     Query.Close();
     QStringList& sql = Query.SQL();
     lookup::replaceFilter(sql, filter.line);
-    if (activeShown() && chkAtivos->isChecked() != chkInativos->isChecked()) {
-        const qsizetype filterLine = sql.lastIndexOf(filter.line);
-        sql.insert(filterLine + 1, QStringLiteral("AND ") + lookup::quoteIdentifier(activeColumn_) +
-                                       (chkAtivos->isChecked() ? QStringLiteral(" = 1") : QStringLiteral(" = 0")));
-    }
+    if (activeShown() && chkAtivos->isChecked() != chkInativos->isChecked())
+        lookup::addStateFilter(sql, filter.line, activeColumn_, chkAtivos->isChecked());
     Query.ParamByName(lookup::kSearchParam).AsString(filter.value);
     reopen();
     showColumns();

@@ -15,6 +15,10 @@ int lastLineContaining(const QStringList& lines, const QString& marker) {
 
 } // namespace
 
+QStringList wrapReportStatement(const QString& sql) {
+    return {QStringLiteral("SELECT T.*  FROM ("), sql, QStringLiteral(") T "), kWhereMarker, kOrderByMarker};
+}
+
 QStringList wrapStatement(const QString& sql, const QString& orderField) {
     // The caller's statement as one line, whatever line breaks it came with.
     QString oneLine = sql;
@@ -47,6 +51,12 @@ void replaceFilter(QStringList& lines, const QString& filterLine) {
     lines.insert(where, kWhereMarker);
     if (!filterLine.isEmpty())
         lines.insert(where + 1, filterLine);
+}
+
+void addStateFilter(QStringList& lines, const QString& filterLine, const QString& column, bool active) {
+    const qsizetype at = lines.lastIndexOf(filterLine);
+    lines.insert(at + 1, QStringLiteral("AND ") + quoteIdentifier(column) +
+                             (active ? QStringLiteral(" = 1") : QStringLiteral(" = 0")));
 }
 
 void replaceSort(QStringList& lines, const QString& line) {

@@ -26,12 +26,18 @@ inline constexpr QLatin1String kContains{"Contendo"};
 // line when orderField is not blank.
 QStringList wrapStatement(const QString& sql, const QString& orderField = QString());
 
+// The report lookup's form: "SELECT T.*  FROM (", the statement as given, ") T ", the two markers.
+QStringList wrapReportStatement(const QString& sql);
+
 // A double-quoted identifier (inner double quotes doubled).
 QString quoteIdentifier(const QString& name);
 
 // Replaces whatever stands between the last WHERE marker and the last ORDER BY marker by
 // filterLine (none when empty); the sort stays.
 void replaceFilter(QStringList& lines, const QString& filterLine);
+// After filterLine (put in by replaceFilter): "AND" the quoted column "= 1" for active rows
+// only, "= 0" for inactive rows only.
+void addStateFilter(QStringList& lines, const QString& filterLine, const QString& column, bool active);
 // Replaces the last ORDER BY marker and everything after it by the marker and sortLine.
 void replaceSort(QStringList& lines, const QString& sortLine);
 // "ORDER BY" with the quoted column, ascending or descending.

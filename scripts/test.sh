@@ -11,5 +11,5 @@ cd build
 # Our users' machines are Brazilian, CI's are not: the whole suite in UTC under C.UTF-8, then
 # again in our users' zone and locale, where a number format or a skipped midnight could bite.
 for run in "TZ=UTC LANG=C.UTF-8" "TZ=America/Sao_Paulo LANG=pt_BR.UTF-8"; do
-  env $run LC_ALL= QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+  env $run LC_ALL= QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j"$(nproc)"
 done

@@ -2,6 +2,7 @@
 
 #include "db/decimal.h"
 
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -72,8 +73,9 @@ std::optional<std::string> formatNumber(double v, std::string_view fmtIn) {
     }
     const double rounded = decimalRound(std::fabs(v), decPositions);
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", decPositions, rounded);
-    std::string digits = buf;
+    // Not printf: under a locale with a decimal comma it would write "1234,50".
+    const auto written = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, decPositions);
+    std::string digits(buf, written.ptr);
     std::string intDigits = digits.substr(0, digits.find('.'));
     std::string decDigits = decPositions > 0 ? digits.substr(digits.find('.') + 1) : std::string();
     if (intDigits == "0") intDigits.clear();

@@ -3,6 +3,8 @@
 #include "db/sql/engine.h"
 
 #include <QVariant>
+#include <clocale>
+#include <string>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -387,3 +389,23 @@ TEST_F(SqlEngine, SysdateUserAndCaseSensitiveLike) {
 }
 
 } // namespace
+
+// Qt applications take the C locale from the environment: on our users' machines printf and
+// strtod read and write a decimal comma. Numbers in the engine must not follow them.
+TEST_F(SqlEngine, NumbersIgnoreTheProcessLocalesDecimalComma) {
+    const std::string previous = std::setlocale(LC_NUMERIC, nullptr);
+    if (!std::setlocale(LC_NUMERIC, "pt_BR.UTF-8")) GTEST_SKIP() << "pt_BR.UTF-8 is not installed";
+    struct Restore {
+        std::string locale;
+        ~Restore() { std::setlocale(LC_NUMERIC, locale.c_str()); }
+    } restore{previous};
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"select 0.1 + 0.2 from dual", "0.3"},
+        {"select to_char(1234.5, 'FM999G990D00') from dual", "1,234.50"},
+        {"select 'x' || (0.7 + 0.1) from dual", "x.8"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(value(QString::fromUtf8(c.text)), QString::fromUtf8(c.shown)) << c.text;
+}

@@ -11,6 +11,7 @@
 #include "finance/extrato_bancario_sql.h"
 #include "finance/routines_sql.h"
 #include "finance/session_sql.h"
+#include "framework/filter_statement.h"
 #include "framework/grid_sql.h"
 #include "lookup/statement_wrapper.h"
 
@@ -388,23 +389,30 @@ std::vector<Case> cases() {
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "ID_EXTRATO_BANCARIO"), (Nums{9001, 9002, 9003})); }});
     // Filter builder: two conditions, a date range and a case-sensitive pattern.
+    const std::vector<fw::FilterField> listFields{{u"DATA_MOVIMENTO"_s, db::ftDateTime},
+                                                  {u"DESCRICAO_SITUACAO"_s, db::ftString},
+                                                  {u"LANCAMENTO"_s, db::ftFloat},
+                                                  {u"DATA_CONCILIACAO"_s, db::ftDateTime},
+                                                  {u"NOME_CONTA"_s, db::ftString}};
     c.push_back({"FiltroGlobal2_EntreDatas",
-                 statement::listaExtratosSql() + QStringList{u"/* Clausula WHERE */"_s, u"WHERE "_s,
-                                          u"  \"DATA_MOVIMENTO\" BETWEEN TO_DATE('03/03/2026', 'DD-MM-YYYY') AND TO_DATE('04/03/2026', 'DD-MM-YYYY')"_s,
-                                          u"AND  \"DESCRICAO_SITUACAO\" LIKE '%o%'"_s},
+                 fw::filterStatement(statement::listaExtratosSql(),
+                                     {{{}, u"DATA_MOVIMENTO"_s, u"ENTRE"_s, u"03/03/2026"_s, u"04/03/2026"_s},
+                                      {u"E"_s, u"DESCRICAO_SITUACAO"_s, u"CONTENDO"_s, u"o"_s, {}}},
+                                     listFields).statement,
                  {D("DATA_INICIAL", 2026, 2, 1), D("DATA_FINAL", 2026, 3, 31), F("SEQUENCIAL_CONTA_CORRENTE", 100)},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "ID_EXTRATO_BANCARIO"), (Nums{9002})); }});
     c.push_back({"FiltroGlobal2_DentroNulo",
-                 statement::listaExtratosSql() + QStringList{u"/* Clausula WHERE */"_s, u"WHERE "_s, u"  \"LANCAMENTO\" IN (0,4)"_s,
-                                          u"OR  \"DATA_CONCILIACAO\" IS NULL "_s, u"/* Clausula ORDER BY */"_s,
-                                          u"ORDER BY \"DATA_MOVIMENTO\""_s},
+                 fw::filterStatement(sortedBy(statement::listaExtratosSql(), u"DATA_MOVIMENTO"_s),
+                                     {{{}, u"LANCAMENTO"_s, u"DENTRO"_s, u"0,4"_s, {}},
+                                      {u"OU"_s, u"DATA_CONCILIACAO"_s, u"NULO"_s, {}, {}}},
+                                     listFields).statement,
                  {D("DATA_INICIAL", 2026, 3, 1), D("DATA_FINAL", 2026, 3, 31), F("SEQUENCIAL_CONTA_CORRENTE", 100)},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) { EXPECT_EQ(column(q, "ID_EXTRATO_BANCARIO"), (Nums{9001, 9003})); }});
     c.push_back({"FiltroGlobal2_Verificacao",
-                 statement::listaExtratosSql() + QStringList{u"/* Clausula WHERE */"_s, u"WHERE "_s, u"  \"NOME_CONTA\" = 'D''AGUA'"_s,
-                                          u"AND 1 = 0"_s},
+                 fw::filterStatement(statement::listaExtratosSql(), {{{}, u"NOME_CONTA"_s, u"IGUAL"_s, u"D'AGUA"_s, {}}},
+                                     listFields).check,
                  {D("DATA_INICIAL", 2026, 3, 1), D("DATA_FINAL", 2026, 3, 31), F("SEQUENCIAL_CONTA_CORRENTE", 100)},
                  Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
@@ -699,13 +707,7 @@ std::vector<Case> cases() {
                  }});
 
     // Window bases.
-    c.push_back({"Q_Criterio_Filtro2", {u"select  rpad(' ',2) conector, "_s,
-                  u"           rpad(' ',30) campo,"_s,
-                  u"           rpad(' ',15) operador,"_s,
-                  u"           rpad(' ',40) valor1,"_s,
-                  u"           rpad(' ',40) valor2"_s,
-                  u"    from dual"_s,
-                  u"where 1 = 0"_s}, {}, Run::Open, nullptr,
+    c.push_back({"Q_Criterio_Filtro2", fw::filterCriteriaSql(), {}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      EXPECT_TRUE(q.IsEmpty());
                      EXPECT_EQ(fieldNames(q).join(u',').toUpper(), u"CONECTOR,CAMPO,OPERADOR,VALOR1,VALOR2"_s);
@@ -735,12 +737,14 @@ std::vector<Case> cases() {
     const lookup::Filter aspas = lookup::searchFilter(u"Razão Social"_s, lookup::CaseMode::Identical, u"="_s, u"D'AGUA"_s);
     c.push_back({"PesquisaGlobal5_Aspas", searched(statement::pesquisaClienteSql(), aspas), {searchValue(aspas)},
                  Run::Open, nullptr, [](ErpFixture&, db::Query& q) { EXPECT_TRUE(q.IsEmpty()); }});
-    c.push_back({"PesquisaGlobal5Report_Ativos",
-                 {u"SELECT T.*  FROM ("_s,
-                  u"SELECT 0 SEL, codigo_objeto_custo CODIGO, descricao DESCRICAO, ativo ATIVO FROM tavro_ger.objeto_custo"_s,
-                  u") T "_s, u"/* Clausula WHERE */"_s, u"WHERE UPPER(\"DESCRICAO\") LIKE :valor"_s,
-                  u"/* Clausula ORDER BY */"_s, u"AND \"ATIVO\" = 1"_s},
-                 {S("valor", u"%CENTRO%"_s)}, Run::Open, nullptr,
+    const lookup::Filter centro =
+        lookup::searchFilter(u"DESCRICAO"_s, lookup::CaseMode::Upper, lookup::kContains, u"centro"_s);
+    QStringList ativos = lookup::wrapReportStatement(
+        u"SELECT 0 SEL, codigo_objeto_custo CODIGO, descricao DESCRICAO, ativo ATIVO FROM tavro_ger.objeto_custo"_s);
+    lookup::replaceFilter(ativos, centro.line);
+    lookup::addStateFilter(ativos, centro.line, u"ATIVO"_s, true);
+    c.push_back({"PesquisaGlobal5Report_Ativos", ativos,
+                 {searchValue(centro)}, Run::Open, nullptr,
                  [](ErpFixture&, db::Query& q) {
                      EXPECT_EQ(fieldNames(q).first().toUpper(), u"SEL"_s);
                      std::vector<double> codes = column(q, "CODIGO");

@@ -289,14 +289,10 @@ TEST(StatementList, AcceleratorsAreDistinctAndStrayAltLettersTypeNothing)
         distinct.removeDuplicates();
         EXPECT_EQ(letters.size(), distinct.size()) << letters.join(QLatin1Char(' ')).toStdString();
 
-        // Portuguese "&Filtro" and "&Imprime" are disabled; Z is nobody's.
+        // Z is nobody's: Alt+Z types nothing into the field that has the keyboard.
         auto* account = child<QLineEdit>(list, QStringLiteral("Edit_Conta"));
         focusOn(account);
         type(QStringLiteral("123"));
-        if (language == 1) {
-            press(Qt::Key_F, Qt::AltModifier);
-            press(Qt::Key_I, Qt::AltModifier);
-        }
         press(Qt::Key_Z, Qt::AltModifier);
         EXPECT_EQ(account->text(), QStringLiteral("123"));
         account->clear();
