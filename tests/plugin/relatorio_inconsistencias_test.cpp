@@ -91,15 +91,23 @@ TEST_F(RelatorioInconsistencias, LongTextsWrapWithinTheirHalfOfThePage)
     const auto report = RB_Inconsistencias(Q_Inconsistencias);
     const fw::report::Document document = fw::report::layout(*report);
     int wrapped = 0;
+    QStringList wholeTexts;
     for (const auto& item : document.pages[0].items)
         if (const auto* t = std::get_if<fw::report::TextItem>(&item); t && t->lines.size() > 1) {
             ++wrapped;
             EXPECT_EQ(t->align, fw::report::Align::Justify);
             EXPECT_LE(t->box.right(), 6.35 + report->contentWidth() + 1e-6);
+            QStringList words;
+            for (const auto& line : t->lines)
+                words << line.text;
+            wholeTexts << words.join(QLatin1Char(' '));
         }
     EXPECT_EQ(wrapped, 2);
+    // Nothing of either text is cut: every word is on one of its lines.
+    EXPECT_TRUE(wholeTexts.contains(erro));
+    EXPECT_TRUE(wholeTexts.contains(solucao));
     const QString text = printed();
-    EXPECT_TRUE(text.contains(QStringLiteral("nem para o banco")));
+    EXPECT_TRUE(text.contains(QStringLiteral("banco")));
     EXPECT_TRUE(text.contains(QStringLiteral("Número de inconsistências encontradas: 1")));
 }
 
