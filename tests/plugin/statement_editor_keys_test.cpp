@@ -308,6 +308,41 @@ TEST_F(EditorKeys, ANewStatementsDateIsCheckedAndLockedOnceStored)
     EXPECT_EQ(modals.unexpected, QStringList());
 }
 
+// The row indicator stays readable while the person works down the lines: after a line is
+// posted by leaving it, the next line shows its mark in a header as wide as the mark.
+TEST_F(EditorKeys, TheRowMarkStaysVisibleAfterALineIsPosted)
+{
+    listTheStatement(list, statement);
+    QStringList marks;
+    QList<bool> wideEnough;
+    alter(list, modals, [&](QWidget& editor) {
+        QTableView* grid = linesOf(editor);
+        QHeaderView* rows = grid->verticalHeader();
+        auto look = [&] {
+            QApplication::processEvents();
+            const QString mark = grid->model()->headerData(grid->currentIndex().row(), Qt::Vertical).toString();
+            marks << mark;
+            wideEnough << (rows->isVisible() && rows->width() >= rows->fontMetrics().horizontalAdvance(mark) + 4);
+        };
+        look();
+        clickCell(grid, 0, kValor);
+        press(Qt::Key_F2);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("1234,56"));
+        press(Qt::Key_Return);
+        look();
+        press(Qt::Key_Down);
+        look();
+        press(Qt::Key_Down);
+        look();
+        save(editor);
+    });
+    EXPECT_EQ(marks, (QStringList{u("\u25B6"), u("\u270E"), u("\u25B6"), u("\u25B6")}));
+    EXPECT_EQ(wideEnough, (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(line(900011), QStringLiteral("A1\t1234.56\t10"));
+    EXPECT_EQ(modals.unexpected, QStringList());
+}
+
 // At its opening size the editor shows its nine columns whole, without scrolling sideways.
 TEST_F(EditorKeys, TheNineColumnsFitTheOpeningSize)
 {
