@@ -8,6 +8,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QStyle>
+#include <algorithm>
 #include <QTableView>
 
 namespace fw {
@@ -92,7 +94,20 @@ int DatasetModel::columnOf(const QString& fieldName) const {
 }
 
 void DatasetModel::setReadOnly(bool readOnly) { impl_->readOnly = readOnly; }
-void DatasetModel::setRowIndicator(bool on) { impl_->rowIndicator = on; }
+void DatasetModel::setRowIndicator(bool on) {
+    impl_->rowIndicator = on;
+    if (impl_->view) keepRoomForIndicator(impl_->view);
+}
+
+// The header sizes itself to the texts it held when last laid out; after a reset in which no
+// row was current it would shrink to nothing and hide the mark that follows.
+void DatasetModel::keepRoomForIndicator(QTableView* view) const {
+    QHeaderView* rows = view->verticalHeader();
+    int widest = 0;
+    for (const QString& mark : {QStringLiteral("\u25B6"), QStringLiteral("\u270E"), QStringLiteral("*")})
+        widest = std::max(widest, rows->fontMetrics().horizontalAdvance(mark));
+    rows->setMinimumWidth(impl_->rowIndicator ? widest + 2 * rows->style()->pixelMetric(QStyle::PM_HeaderMargin) : 0);
+}
 bool DatasetModel::isReadOnly() const { return impl_->readOnly; }
 QTableView* DatasetModel::view() const { return impl_->view; }
 
@@ -246,6 +261,7 @@ bool DatasetModel::setData(const QModelIndex& index, const QVariant& value, int 
 void DatasetModel::attach(QTableView* view) {
     impl_->view = view;
     view->setModel(this);
+    keepRoomForIndicator(view);
     view->horizontalHeader()->setSectionsClickable(true);
     connect(view->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (onTitleClick) guarded([&] { onTitleClick(section); });

@@ -82,6 +82,8 @@ public:
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
 private:
+    void keepRoomForIndicator(QTableView* view) const;
+
     struct Impl;
     db::Query* dataset_;
     std::vector<GridColumn> columns_;

@@ -2,6 +2,7 @@
 // the real grid and its cell editors, and what the database holds afterwards.
 #include "tests/plugin/host_road.h"
 
+#include <QKeySequence>
 #include <QLocale>
 #include <QScrollBar>
 
@@ -307,6 +308,41 @@ TEST_F(EditorKeys, ANewStatementsDateIsCheckedAndLockedOnceStored)
     EXPECT_EQ(modals.unexpected, QStringList());
 }
 
+// The row indicator stays readable while the person works down the lines: after a line is
+// posted by leaving it, the next line shows its mark in a header as wide as the mark.
+TEST_F(EditorKeys, TheRowMarkStaysVisibleAfterALineIsPosted)
+{
+    listTheStatement(list, statement);
+    QStringList marks;
+    QList<bool> wideEnough;
+    alter(list, modals, [&](QWidget& editor) {
+        QTableView* grid = linesOf(editor);
+        QHeaderView* rows = grid->verticalHeader();
+        auto look = [&] {
+            QApplication::processEvents();
+            const QString mark = grid->model()->headerData(grid->currentIndex().row(), Qt::Vertical).toString();
+            marks << mark;
+            wideEnough << (rows->isVisible() && rows->width() >= rows->fontMetrics().horizontalAdvance(mark) + 4);
+        };
+        look();
+        clickCell(grid, 0, kValor);
+        press(Qt::Key_F2);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(QStringLiteral("1234,56"));
+        press(Qt::Key_Return);
+        look();
+        press(Qt::Key_Down);
+        look();
+        press(Qt::Key_Down);
+        look();
+        save(editor);
+    });
+    EXPECT_EQ(marks, (QStringList{u("\u25B6"), u("\u270E"), u("\u25B6"), u("\u25B6")}));
+    EXPECT_EQ(wideEnough, (QList<bool>{true, true, true, true}));
+    EXPECT_EQ(line(900011), QStringLiteral("A1\t1234.56\t10"));
+    EXPECT_EQ(modals.unexpected, QStringList());
+}
+
 // At its opening size the editor shows its nine columns whole, without scrolling sideways.
 TEST_F(EditorKeys, TheNineColumnsFitTheOpeningSize)
 {
@@ -343,6 +379,39 @@ TEST_F(EditorKeys, QuittingTheHostWithALineBeingTypedAsks)
     });
     EXPECT_EQ(modals.messages, QStringList{u("Dados alterados. Deseja gravar o registro?")});
     EXPECT_EQ(line(900011), QStringLiteral("Q1\t61.62\t10"));
+}
+
+// What the editor shows in words follows the user's language: the hints of the line buttons
+// and the key names beside menu entries ("Enter", never Qt's "Return").
+TEST(EditorTexts, LineButtonHintsAndKeyNamesInTheUsersLanguage)
+{
+    struct Case {
+        int language;
+        QStringList hints;
+        QString enter;
+    } cases[] = {
+        {1, {u("Inclui itens de Critério"), u("Altera item de Critério"), u("Exclui item de Critério")}, u("Enter")},
+        {2, {u("Incluye ítems de criterio"), u("Modifica ítem de criterio"), u("Borra ítem de criterio")}, u("Intro")},
+        {3, {u("Adds criterion items"), u("Changes the criterion item"), u("Deletes the criterion item")}, u("Enter")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        HostRoad host(1, c.language);
+        Statement statement;
+        statement.insert(host);
+        QWidget* list = host.open();
+        Modals modals;
+        listTheStatement(list, statement);
+        QStringList hints;
+        alter(list, modals, [&](QWidget& editor) {
+            for (const char* name : {"b_Adiciona", "b_Modifica", "b_Exclui"})
+                hints << child<QToolButton>(&editor, QString::fromLatin1(name))->toolTip();
+            leave(editor);
+        });
+        EXPECT_EQ(hints, c.hints);
+        EXPECT_EQ(QKeySequence(Qt::Key_Return).toString(QKeySequence::NativeText), c.enter);
+        EXPECT_EQ(modals.unexpected, QStringList());
+    }
 }
 
 } // namespace
