@@ -201,6 +201,12 @@ void Connection::Rollback() {
     keepSequencesPast();
 }
 
+void Connection::BeginWriting() {
+    if (executing_) throw Error(QStringLiteral("BeginWriting inside a running statement"));
+    if (sqlite3_get_autocommit(handle_)) throw Error(QStringLiteral("BeginWriting outside a transaction"));
+    becomeWriter();
+}
+
 // Outside any transaction a unit is one of its own; inside one, a savepoint.
 void Connection::BeginUnit() {
     if (sqlite3_get_autocommit(handle_)) {
@@ -209,6 +215,7 @@ void Connection::BeginUnit() {
         unitDepth_ = 1;
         return;
     }
+    if (unitDepth_ == 0) unitStartedAsWriter_ = sqlite3_txn_state(handle_, "main") == SQLITE_TXN_WRITE;
     run(UnitSavepoint);
     ++unitDepth_;
 }
@@ -232,6 +239,10 @@ void Connection::UndoUnit() noexcept {
     } else {
         runQuietly(UnitRollbackTo);
         runQuietly(UnitRelease);
+        if (unitDepth_ == 0) {
+            keepSequencesPast();
+            stopWritingIfNothingShared(unitStartedAsWriter_);
+        }
     }
     if (inTransaction_ && sqlite3_get_autocommit(handle_)) runQuietly(Begin);
     keepSequencesPast();
@@ -359,6 +370,17 @@ void Connection::keepSequencesPast() noexcept {
     }
 }
 
+// Work that made the transaction the writer has been undone, and it wrote nothing shared
+// before: it lets the file go (committing only its private rows and the sequences' advance)
+// and carries on as a reader, so that nobody waits for it while its user reads the error.
+void Connection::stopWritingIfNothingShared(bool wasWriterBefore) noexcept {
+    if (wasWriterBefore || !inTransaction_ || unitDepth_ > 0 || sqlite3_get_autocommit(handle_)) return;
+    if (sqlite3_txn_state(handle_, "main") != SQLITE_TXN_WRITE) return;
+    runQuietly(CommitTx);
+    sequencesTaken_ = false;
+    runQuietly(Begin);
+}
+
 // ---- blocks ----
 
 // A "commit;" inside a block commits everything pending, the caller's transaction too;
@@ -444,6 +466,7 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
 
     const int flags = classify(unit);
     const bool writer = outermost && (flags & WritesShared);
+    const bool wasWriter = sqlite3_txn_state(handle_, "main") == SQLITE_TXN_WRITE;
     bool ownTransaction = false; // begun here for a writer outside any transaction
 
     // After a "commit;" inside the block, whether statements that write follow it.
@@ -457,10 +480,15 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
     Result result;
     rowsAffected_ = 0;
     countsRows_ = false;
+    writesShared_ = flags & WritesShared;
     const bool block = translation.isBlock && needsSavepoint(unit);
     bool blockOpen = false;
     try {
         if (writer) ownTransaction = becomeWriter();
+        // Inside a statement (a row sink, a server function) the lock can only be taken
+        // where the statement has not read the shared tables; else it is BeginWriting's.
+        else if (!outermost && (flags & WritesShared) && !wasWriter && !sqlite3_get_autocommit(handle_))
+            takeWriteLockInPlace();
         if (flags & TakesSequenceValues) sequencesTaken_ = true;
         if (block) {
             run(Savepoint);
@@ -526,7 +554,10 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
             unitDepth_ = 0;
             unitOwnsTransaction_ = false;
         }
-        if (outermost) keepSequencesPast();
+        if (outermost) {
+            keepSequencesPast();
+            stopWritingIfNothingShared(wasWriter);
+        }
         if (inTransaction_ && sqlite3_get_autocommit(handle_)) runQuietly(Begin);
         throw;
     }

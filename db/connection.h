@@ -14,6 +14,8 @@
 //   shared tables on a snapshot that others have overtaken since, the part before its first
 //   shared write (reads and private temporary rows only) is committed and the transaction
 //   carries on as the writer on a fresh snapshot;
+// - work that made a transaction the writer and failed (a statement, a unit) lets the file
+//   go again when nothing shared was written before it;
 // - sequence values are never handed out twice, also when the transaction that took them
 //   rolls back.
 #include "db/data_type.h"
@@ -76,6 +78,11 @@ public:
     void Rollback(); // nothing to do without a transaction
     bool InTransaction() const { return inTransaction_; }
 
+    // Makes the open transaction the file's writer now, waiting its turn, for work that
+    // writes while it reads: a statement run for each row that a query hands over cannot
+    // wait for the lock, as the query holds the file's state it started from.
+    void BeginWriting();
+
     // Groups several executions into one all-or-nothing unit inside whatever transaction
     // is open (or none): EndUnit keeps their work, UndoUnit takes it back.
     void BeginUnit();
@@ -96,6 +103,9 @@ public:
     // Whether the last Execute ran an INSERT, UPDATE or DELETE of its own, so that
     // RowsAffected says what it touched (a procedure call writes without telling).
     bool CountsRows() const { return countsRows_; }
+    // Whether the last Execute's text writes the file's shared tables (not only this
+    // connection's temporary ones), which other sessions may have changed meanwhile.
+    bool WritesSharedTables() const { return writesShared_; }
 
     // Distinct parameter names of a text, first appearance first; cached with the
     // compiled text, so building Params for a known text costs no lexing.
@@ -128,6 +138,7 @@ private:
     void restartAsWriter();
     void carryOn(bool asWriter);
     void keepSequencesPast() noexcept;
+    void stopWritingIfNothingShared(bool wasWriterBefore) noexcept;
     static int authorize(void* self, int action, const char* a1, const char* a2, const char* database, const char*);
 
     void commitInsideBlock(bool savepoint, bool writer);
@@ -144,6 +155,7 @@ private:
     bool executing_ = false;
     int rowsAffected_ = 0;
     bool countsRows_ = false;
+    bool writesShared_ = false;
 
     int busyTimeoutMs_ = kBusyTimeoutMs;
     QSet<QByteArray> writingFunctions_;
@@ -151,6 +163,7 @@ private:
     sqlite3_stmt* lockProbe_ = nullptr;
     int unitDepth_ = 0;
     bool unitOwnsTransaction_ = false; // the outermost unit began the SQLite transaction
+    bool unitStartedAsWriter_ = false; // the transaction was the writer when it began
     bool sequencesTaken_ = false;      // a NEXTVAL ran since the last commit
 };
 

@@ -420,7 +420,7 @@ void Query::setCachedUpdates(bool on) {
 // Runs the update object's statement for one change: :X takes the current value of X,
 // :OLD_X the original one; names that are no field stay NULL. An update or delete that
 // finds no row met a record that another session changed or deleted since it was read:
-// saving over it would lose that change (or this one) without a word.
+// passing as saved would lose that change (or this one) without a word.
 void Query::writeChange(Change kind, const std::vector<QVariant>& values, const std::vector<QVariant>& original) {
     if (!updateObject_) throw Error(QStringLiteral("Cannot modify a read-only dataset"));
     const QStringList& lines = kind == Change::Inserted ? updateObject_->InsertSQL()
@@ -441,9 +441,13 @@ void Query::writeChange(Change kind, const std::vector<QVariant>& values, const 
         }
     }
     c.Execute(text, params);
-    if (kind != Change::Inserted && c.CountsRows() && c.RowsAffected() == 0)
+    if (kind == Change::Inserted || !c.CountsRows() || c.RowsAffected() > 0) return;
+    if (c.WritesSharedTables())
         throw Error(QStringLiteral("O registro foi alterado ou excluído por outro usuário e a alteração não foi gravada. "
                                    "Feche a tela e abra-a de novo para ver o registro como está agora."));
+    // A table of this session only: nobody else changed it, the statement's condition
+    // does not find the row (an empty value compared with "=").
+    throw Error(QStringLiteral("O registro não foi encontrado pela gravação e a alteração não foi gravada."));
 }
 
 void Query::recordPost() {

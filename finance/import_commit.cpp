@@ -105,6 +105,9 @@ CommitOutcome StatementImport::commit()
     db::Connection& connection = *d.Handle();
     connection.BeginUnit();
     try {
+        // The lines are written while the staged rows are read: the commit waits its turn
+        // as the file's writer before it starts.
+        connection.BeginWriting();
         writeCommit(account, conciliatedDays);
         connection.EndUnit();
         d.Commit();

@@ -207,4 +207,29 @@ TEST_F(CachedUpdatesTest, AChangeOfARowAnotherSessionChangedOrDeletedIsRefused) 
     }
 }
 
+// A row of this session's own temporary table that the statement's condition does not find
+// (an empty value compared with "="): nobody else changed it, and the change is not stored.
+TEST_F(CachedUpdatesTest, AChangeOfAPrivateRowTheConditionMissesIsRefused) {
+    tmp.exec(QStringLiteral("CREATE TEMP TABLE linha (doc VARCHAR2(10), historico VARCHAR2(20));"
+                            "INSERT INTO linha VALUES (NULL, 'TARIFA');"));
+    db::UpdateSql staged;
+    staged.ModifySQL() << QStringLiteral("update linha set historico = :historico")
+                       << QStringLiteral(" where doc = :old_doc and historico = :old_historico");
+    db::Query lines;
+    lines.SQL() << QStringLiteral("select doc, historico from linha");
+    lines.setCachedUpdates(true);
+    lines.setUpdateObject(&staged);
+    lines.Open();
+    lines.Edit();
+    lines.FieldByName(QStringLiteral("historico"))->setValue(QStringLiteral("ESTORNO"));
+    lines.Post();
+    try {
+        lines.ApplyUpdates();
+        ADD_FAILURE() << "applied";
+    } catch (const db::Error& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O registro não foi encontrado pela gravação e a alteração não foi gravada."));
+    }
+    EXPECT_TRUE(lines.UpdatesPending());
+}
+
 } // namespace

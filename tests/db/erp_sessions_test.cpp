@@ -155,6 +155,37 @@ const Scenario kScenarios[] = {
          EXPECT_EQ(errorOf([&] { single(k.a, kNextHeader); }), error);
          k.a.Rollback();
      }},
+    {"a save that failed lets the file go while its user reads the message",
+     [](Clerks& k) {
+         k.b->setBusyTimeoutMs(0);
+         const qint64 before = single(k.a, kHeaders);
+         k.a.StartTransaction();
+         stage(k.a);
+         k.a.BeginUnit(); // the import's commit
+         insertHeader(k.a, 8);
+         EXPECT_NE(errorOf([&] {
+                       run(k.a, QStringLiteral("insert into TAVRO_FIN.EXTRATO_BANCARIO_ITEM (ID_EXTRATO_BANCARIO_ITEM,"
+                                               " ID_EXTRATO_BANCARIO) values (1, 999999)")); // no such statement
+                   }),
+                   std::string());
+         k.a.UndoUnit();
+         EXPECT_EQ(errorOf([&] { insertHeader(*k.b, 9); }), std::string());
+         EXPECT_TRUE(k.a.InTransaction());
+         EXPECT_EQ(single(k.a, QStringLiteral("SELECT COUNT(1) N FROM TAVRO_FIN.TEMP_EXTRATO_BANCARIO")), 1)
+             << "the staged import stays for another try";
+         k.a.Rollback();
+         EXPECT_EQ(single(k.a, kHeaders), before + 1);
+
+         k.a.StartTransaction();
+         single(k.a, kHeaders);
+         EXPECT_NE(errorOf([&] {
+                       run(k.a, QStringLiteral("insert into TAVRO_FIN.EXTRATO_BANCARIO (ID_EXTRATO_BANCARIO,"
+                                               " SEQUENCIAL_CONTA_CORRENTE, DATA_MOVIMENTO) values (1, 999, SYSDATE)"));
+                   }),
+                   std::string());
+         EXPECT_EQ(errorOf([&] { insertHeader(*k.b, 10); }), std::string()) << "a failed first write holds nothing";
+         k.a.Commit();
+     }},
     {"keys taken by a transaction that rolled back are not given again",
      [](Clerks& k) {
          k.a.StartTransaction();

@@ -1,6 +1,7 @@
 // The import road's stops and its commit: what a person sees and what the database holds
 // after each.
 #include "tests/finance/import_harness.h"
+#include "tests/support/other_session.h"
 
 #include "db/database.h"
 #include "finance/routines.h"
@@ -8,6 +9,7 @@
 #include "import/core/read_error.h"
 
 #include <QFile>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using finance::CommitOutcome;
@@ -321,6 +323,40 @@ TEST(ImportRoad, RevalidationSeesRegistersChangedElsewhere)
     });
     EXPECT_EQ(before, 2);
     EXPECT_EQ(after, 0);
+}
+
+// Colleagues save on the same file while the review is open: "&Grava" still commits, after
+// waiting for a save in progress.
+TEST(ImportRoad, CommitSucceedsWhileOthersSave)
+{
+    const struct {
+        const char* name;
+        bool otherSessionSavedDuringReview;
+        int otherProcessSavingMs; // at "&Grava"
+    } cases[] = {
+        {"another session saved during the review", true, 0},
+        {"another process is saving at Grava", false, 600},
+        {"both", true, 600},
+    };
+    for (const auto& c : cases) {
+        Road r;
+        const QString file = febrabanFile(r.files, {line("01042026", 1000, 'C', "DEPOSITO EM DINHEIRO", "1"),
+                                                    line("02042026", 250, 'D', "TARIFA BANCARIA", "2")});
+        CommitOutcome outcome{};
+        r.import(file, [&](StatementImport& i) {
+            EXPECT_TRUE(r.f.database().InTransaction());
+            if (c.otherSessionSavedDuringReview)
+                r.f.openAnotherSession()->Execute(
+                    u"insert into TAVRO_FIN.EXTRATO_BANCARIO (ID_EXTRATO_BANCARIO, SEQUENCIAL_CONTA_CORRENTE, DATA_MOVIMENTO)"
+                    " values (TAVRO_FIN.SQ_EXTRATO_BANCARIO.NEXTVAL, 102, TO_DATE('05/04/2026','DD/MM/YYYY'))"_s);
+            std::unique_ptr<testsupport::OtherProcessWriting> other;
+            if (c.otherProcessSavingMs > 0)
+                other = std::make_unique<testsupport::OtherProcessWriting>(r.f.path(), c.otherProcessSavingMs);
+            outcome = i.commit();
+        });
+        EXPECT_EQ(outcome, CommitOutcome::Committed) << c.name << ": " << r.host.texts().join(u'\n').toStdString();
+        EXPECT_EQ(r.importedLines(), 2) << c.name;
+    }
 }
 
 } // namespace
