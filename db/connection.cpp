@@ -21,6 +21,7 @@ const char* const kControlSql[] = {
     "BEGIN", "BEGIN IMMEDIATE", "COMMIT", "ROLLBACK",
     "SAVEPOINT extrato_block", "RELEASE extrato_block", "ROLLBACK TO extrato_block",
     "SAVEPOINT extrato_unit", "RELEASE extrato_unit", "ROLLBACK TO extrato_unit",
+    "SAVEPOINT extrato_txn", "ROLLBACK TO extrato_txn",
 };
 
 // The engine's sequence function: a query calling it writes the sequence table.
@@ -177,11 +178,41 @@ void Connection::runQuietly(Control c) noexcept {
     sqlite3_reset(control_[c]);
 }
 
+// Every transaction opens with a savepoint, so that undoing it can keep the write lock
+// (see rollbackKeepingSequences).
+void Connection::begin(Control c) {
+    run(c);
+    run(TxnSavepoint);
+}
+
+void Connection::beginQuietly() noexcept {
+    runQuietly(Begin);
+    runQuietly(TxnSavepoint);
+}
+
+// Undoes the whole transaction of a writer that took sequence values without letting the
+// file go: back to the transaction's start, the sequences moved past what it took, and only
+// that committed. A plain rollback would show the sequences' old values to any session
+// that writes before they are moved again, and it would give the same keys out. False when
+// that is not the case here; the caller rolls back as usual.
+bool Connection::rollbackKeepingSequences() noexcept {
+    if (!sequencesTaken_ || sqlite3_txn_state(handle_, "main") != SQLITE_TXN_WRITE) return false;
+    sqlite3_stmt* back = control_[TxnRollbackTo];
+    const int rc = sqlite3_step(back);
+    sqlite3_reset(back);
+    if (rc != SQLITE_DONE) return false;
+    keepSequencesPast();
+    runQuietly(CommitTx);
+    if (!sqlite3_get_autocommit(handle_)) return false;
+    sequencesTaken_ = false;
+    return true;
+}
+
 // ---- transactions ----
 
 void Connection::StartTransaction() {
     if (inTransaction_) throw Error(QStringLiteral("A transaction is already active"));
-    if (sqlite3_get_autocommit(handle_)) run(Begin);
+    if (sqlite3_get_autocommit(handle_)) begin(Begin);
     inTransaction_ = true;
 }
 
@@ -194,7 +225,7 @@ void Connection::Commit() {
 }
 
 void Connection::Rollback() {
-    if (!sqlite3_get_autocommit(handle_)) run(RollbackTx);
+    if (!sqlite3_get_autocommit(handle_) && !rollbackKeepingSequences()) run(RollbackTx);
     inTransaction_ = false;
     unitDepth_ = 0;
     unitOwnsTransaction_ = false;
@@ -210,7 +241,7 @@ void Connection::BeginWriting() {
 // Outside any transaction a unit is one of its own; inside one, a savepoint.
 void Connection::BeginUnit() {
     if (sqlite3_get_autocommit(handle_)) {
-        run(Begin);
+        begin(Begin);
         unitOwnsTransaction_ = true;
         unitDepth_ = 1;
         return;
@@ -235,7 +266,7 @@ void Connection::UndoUnit() noexcept {
     if (unitDepth_ == 0) return;
     if (--unitDepth_ == 0 && unitOwnsTransaction_) {
         unitOwnsTransaction_ = false;
-        if (!sqlite3_get_autocommit(handle_)) runQuietly(RollbackTx);
+        if (!sqlite3_get_autocommit(handle_) && !rollbackKeepingSequences()) runQuietly(RollbackTx);
     } else {
         runQuietly(UnitRollbackTo);
         runQuietly(UnitRelease);
@@ -244,7 +275,7 @@ void Connection::UndoUnit() noexcept {
             stopWritingIfNothingShared(unitStartedAsWriter_);
         }
     }
-    if (inTransaction_ && sqlite3_get_autocommit(handle_)) runQuietly(Begin);
+    if (inTransaction_ && sqlite3_get_autocommit(handle_)) beginQuietly();
     keepSequencesPast();
 }
 
@@ -289,7 +320,7 @@ int Connection::authorize(void* self, int action, const char* a1, const char* a2
 bool Connection::becomeWriter() {
     if (sqlite3_txn_state(handle_, "main") == SQLITE_TXN_WRITE) return false;
     if (sqlite3_get_autocommit(handle_)) {
-        run(BeginImmediate); // waits its turn
+        begin(BeginImmediate); // waits its turn
         return !inTransaction_;
     }
     if (!takeWriteLockInPlace()) restartAsWriter();
@@ -327,7 +358,7 @@ bool Connection::takeWriteLockInPlace() {
 // the transaction goes on as the writer, on a fresh snapshot, with its open units.
 void Connection::restartAsWriter() {
     run(CommitTx);
-    run(BeginImmediate);
+    begin(BeginImmediate);
     const int savepoints = unitDepth_ - (unitOwnsTransaction_ ? 1 : 0);
     for (int i = 0; i < savepoints; ++i) run(UnitSavepoint);
 }
@@ -335,8 +366,8 @@ void Connection::restartAsWriter() {
 // After a "commit;" or "rollback;" inside a block: the caller's transaction goes on in a
 // new one, as the writer when the rest of the block writes.
 void Connection::carryOn(bool asWriter) {
-    if (asWriter) run(BeginImmediate);
-    else if (inTransaction_) run(Begin);
+    if (asWriter) begin(BeginImmediate);
+    else if (inTransaction_) begin(Begin);
 }
 
 // Sequence values are never given back (as on the server): when the transaction that took
@@ -378,7 +409,7 @@ void Connection::stopWritingIfNothingShared(bool wasWriterBefore) noexcept {
     if (sqlite3_txn_state(handle_, "main") != SQLITE_TXN_WRITE) return;
     runQuietly(CommitTx);
     sequencesTaken_ = false;
-    runQuietly(Begin);
+    beginQuietly();
 }
 
 // ---- blocks ----
@@ -397,7 +428,7 @@ void Connection::commitInsideBlock(bool savepoint, bool writer) {
 }
 
 void Connection::rollbackInsideBlock(bool savepoint, bool writer) {
-    if (!sqlite3_get_autocommit(handle_)) run(RollbackTx);
+    if (!sqlite3_get_autocommit(handle_) && !rollbackKeepingSequences()) run(RollbackTx);
     unitDepth_ = 0;
     unitOwnsTransaction_ = false;
     keepSequencesPast();
@@ -548,7 +579,7 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
             runQuietly(RollbackTo);
             runQuietly(Release);
         }
-        if (ownTransaction && !sqlite3_get_autocommit(handle_)) runQuietly(RollbackTx);
+        if (ownTransaction && !sqlite3_get_autocommit(handle_) && !rollbackKeepingSequences()) runQuietly(RollbackTx);
         // Some failures end SQLite's transaction; the caller's one stays marked open.
         if (inTransaction_ && sqlite3_get_autocommit(handle_)) {
             unitDepth_ = 0;
@@ -558,7 +589,7 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
             keepSequencesPast();
             stopWritingIfNothingShared(wasWriter);
         }
-        if (inTransaction_ && sqlite3_get_autocommit(handle_)) runQuietly(Begin);
+        if (inTransaction_ && sqlite3_get_autocommit(handle_)) beginQuietly();
         throw;
     }
     return result;

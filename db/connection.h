@@ -125,9 +125,12 @@ private:
     Connection(sqlite3* handle, const QString& path);
 
     enum Control { Begin, BeginImmediate, CommitTx, RollbackTx, Savepoint, Release, RollbackTo,
-                   UnitSavepoint, UnitRelease, UnitRollbackTo, ControlCount };
+                   UnitSavepoint, UnitRelease, UnitRollbackTo, TxnSavepoint, TxnRollbackTo, ControlCount };
     void run(Control c);
     void runQuietly(Control c) noexcept;
+    void begin(Control c);
+    void beginQuietly() noexcept;
+    bool rollbackKeepingSequences() noexcept;
     [[noreturn]] void fail(const QString& statementLine, sqlite3_stmt* failed = nullptr);
 
     // Writers (see the top of this file).

@@ -198,6 +198,38 @@ const Scenario kScenarios[] = {
          ASSERT_TRUE(erpDb.waitForFinished(60000));
          EXPECT_EQ(QString::fromUtf8(erpDb.readAllStandardOutput()), QStringLiteral("V\n%1\n").arg(taken + 2));
      }},
+    {"a transaction that rolled back never shows another process the keys it took",
+     [](Clerks& k) {
+         // Another process reads the sequence the moment the rollback lets the file go.
+         struct Watch {
+             sqlite3* other = nullptr;
+             qint64 seenAfterRollback = -1;
+         } watch;
+         ASSERT_EQ(sqlite3_open_v2(k.f.path().toUtf8().constData(), &watch.other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+         sqlite3_rollback_hook(
+             k.a.handle(),
+             [](void* arg) {
+                 auto* w = static_cast<Watch*>(arg);
+                 sqlite3_stmt* read = nullptr;
+                 sqlite3_prepare_v2(w->other, "SELECT last_value FROM ora_sequence WHERE name = 'tavro_fin__sq_extrato_bancario'",
+                                    -1, &read, nullptr);
+                 if (read && sqlite3_step(read) == SQLITE_ROW) w->seenAfterRollback = sqlite3_column_int64(read, 0);
+                 sqlite3_finalize(read);
+             },
+             &watch);
+         const qint64 before = single(k.a, kHeaders);
+         k.a.StartTransaction();
+         insertHeader(k.a, 9);
+         const qint64 taken = single(k.a, QStringLiteral("SELECT TAVRO_FIN.SQ_EXTRATO_BANCARIO.CURRVAL V FROM DUAL"));
+         k.a.Rollback();
+         sqlite3_rollback_hook(k.a.handle(), nullptr, nullptr);
+         sqlite3_close(watch.other);
+         if (watch.seenAfterRollback >= 0) {
+             EXPECT_GE(watch.seenAfterRollback, taken) << "the key was free for another process";
+         }
+         EXPECT_EQ(single(*k.b, kNextHeader), taken + 1);
+         EXPECT_EQ(single(k.a, kHeaders), before);
+     }},
     {"a sequence that does not exist is reported as such",
      [](Clerks& k) {
          EXPECT_EQ(errorOf([&] { single(k.a, QStringLiteral("SELECT TAVRO_FIN.SQ_NAO_EXISTE.NEXTVAL V FROM DUAL")); }),
