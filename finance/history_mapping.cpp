@@ -4,6 +4,7 @@
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
+#include "finance/session.h"
 #include "import/staging/mapping_sql.h"
 
 namespace finance {
@@ -37,15 +38,6 @@ bool exists(const HistoryMapping& m)
     q.ParamByName(QStringLiteral("forma_busca_hist_bancario")).AsFloat(double(int(m.form)));
     q.Open();
     return !q.IsEmpty();
-}
-
-db::Database& session()
-{
-    db::Database* d = db::Database::Find(QStringLiteral("Data_Base"));
-    if (!d)
-        throw db::Error(QStringLiteral("Database Data_Base not found"));
-    d->EnsureConnected();
-    return *d;
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "db/field.h"
 #include "db/query.h"
 #include "finance/routines.h"
+#include "finance/session.h"
 #include "import/staging/review_sql.h"
 
 #include <cmath>
@@ -15,15 +16,6 @@
 namespace finance {
 
 namespace {
-
-db::Database& session()
-{
-    db::Database* d = db::Database::Find(QStringLiteral("Data_Base"));
-    if (!d)
-        throw db::Error(QStringLiteral("Database Data_Base not found"));
-    d->EnsureConnected();
-    return *d;
-}
 
 QString dayText(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 

@@ -5,6 +5,7 @@
 #include "db/error.h"
 #include "db/params.h"
 #include "db/values.h"
+#include "finance/session.h"
 #include "import/staging/staging_sql.h"
 
 #include <array>
@@ -37,10 +38,7 @@ QString textOf(const QVariant& value)
 
 qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit)
 {
-    db::Database* database = db::Database::Find(QStringLiteral("Data_Base"));
-    if (!database)
-        throw db::Error(QStringLiteral("Database Data_Base not found"));
-    db::Connection& connection = database->EnsureConnected();
+    db::Connection& connection = session().EnsureConnected();
     const QString sql = import::staging::stagedLinesQuery().join(QLatin1Char('\n'));
     const db::Params params(connection.ParamNames(sql));
 

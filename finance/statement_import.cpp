@@ -6,6 +6,7 @@
 #include "db/query.h"
 #include "finance/control_totals.h"
 #include "finance/routines.h"
+#include "finance/session.h"
 #include "import/core/read_error.h"
 #include "import/core/statement_reader.h"
 #include "import/staging/review_sql.h"
@@ -13,15 +14,6 @@
 namespace finance {
 
 namespace {
-
-db::Database& session()
-{
-    db::Database* d = db::Database::Find(QStringLiteral("Data_Base"));
-    if (!d)
-        throw db::Error(QStringLiteral("Database Data_Base not found"));
-    d->EnsureConnected();
-    return *d;
-}
 
 import::Period periodOf(const ImportChoice& choice)
 {

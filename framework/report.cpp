@@ -67,15 +67,25 @@ double Report::contentWidth() const {
     return pageSize().width() - margins.left() - margins.right();
 }
 
-Element label(const QString& name, const QString& text, double left, double top, double width,
-              const Font& font, Align align) {
+namespace {
+
+// An element of that kind where its band puts it; the callers add what their kind needs.
+Element placed(ElementKind kind, double left, double top, double width) {
     Element e;
-    e.kind = ElementKind::Label;
-    e.name = name;
-    e.text = text;
+    e.kind = kind;
     e.left = left;
     e.top = top;
     e.width = width;
+    return e;
+}
+
+} // namespace
+
+Element label(const QString& name, const QString& text, double left, double top, double width,
+              const Font& font, Align align) {
+    Element e = placed(ElementKind::Label, left, top, width);
+    e.name = name;
+    e.text = text;
     e.font = font;
     e.align = align;
     return e;
@@ -83,13 +93,9 @@ Element label(const QString& name, const QString& text, double left, double top,
 
 Element dataField(const QString& field, double left, double top, double width, const Font& font,
                   Align align, const QString& displayFormat) {
-    Element e;
-    e.kind = ElementKind::Data;
+    Element e = placed(ElementKind::Data, left, top, width);
     e.name = field;
     e.field = field;
-    e.left = left;
-    e.top = top;
-    e.width = width;
     e.font = font;
     e.align = align;
     e.displayFormat = displayFormat;
@@ -97,21 +103,13 @@ Element dataField(const QString& field, double left, double top, double width, c
 }
 
 Element hLine(double top, double left, double width, double penWidth) {
-    Element e;
-    e.kind = ElementKind::Line;
-    e.left = left;
-    e.top = top;
-    e.width = width;
+    Element e = placed(ElementKind::Line, left, top, width);
     e.penWidth = penWidth;
     return e;
 }
 
 Element rectangle(double left, double top, double width, double height, const QColor& fill, bool border) {
-    Element e;
-    e.kind = ElementKind::Rectangle;
-    e.left = left;
-    e.top = top;
-    e.width = width;
+    Element e = placed(ElementKind::Rectangle, left, top, width);
     e.height = height;
     e.fill = fill;
     e.border = border;
@@ -120,12 +118,8 @@ Element rectangle(double left, double top, double width, double height, const QC
 
 Element systemValue(SystemValue value, double left, double top, double width, const Font& font, Align align,
                     const QString& prefix) {
-    Element e;
-    e.kind = ElementKind::System;
+    Element e = placed(ElementKind::System, left, top, width);
     e.system = value;
-    e.left = left;
-    e.top = top;
-    e.width = width;
     e.font = font;
     e.align = align;
     e.text = prefix;
