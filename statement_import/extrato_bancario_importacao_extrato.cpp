@@ -11,7 +11,7 @@
 #include "framework/interaction.h"
 #include "import/staging/review_sql.h"
 #include "statement_import/extrato_bancario_importar.h"
-#include "statement_import/inconsistencias_importacao.h"
+#include "statement/relatorio_inconsistencias.h"
 #include "statement_import/mapeamento_historico.h"
 
 #include <QGridLayout>
@@ -376,8 +376,7 @@ void TF_ExtratoBancarioImportacaoExtrato::B_InconsistenciaClick()
 
 void TF_ExtratoBancarioImportacaoExtrato::showInconsistencies()
 {
-    TF_InconsistenciasImportacao list(importar_.Q_Inconsistencias, this);
-    fw::Interaction::current().showModal(list);
+    VisualizaRelatorioInconsistencias(importar_.Q_Inconsistencias);
 }
 
 void TF_ExtratoBancarioImportacaoExtrato::refreshMapping()

@@ -5,6 +5,8 @@
 #include "framework/data_grid.h"
 #include "framework/dataset_model.h"
 #include "framework/date_edit.h"
+#include "framework/preview.h"
+#include "framework/report_layout.h"
 #include "statement/extrato_bancario.h"
 #include "statement_import/extrato_bancario_importacao_extrato.h"
 #include "statement_import/extrato_bancario_importar.h"
@@ -502,21 +504,29 @@ TEST_F(Import, ConciliatedDayAtTheWindowsValidation)
     });
 }
 
-// "&Inconsistências" with inconsistencies shows them; the list holds the rows of the query.
+// "&Inconsistências" with inconsistencies previews their report over the rows of the query.
 TEST_F(Import, InconsistenciesAreListed)
 {
     const QString path = file({detail("01042026", 700, 'C', "ESTORNO DIVERSO", "1")});
     importFile(path, [&](Review& w) {
-        ui.onModal([&](QDialog& list) {
-            EXPECT_EQ(list.windowTitle(), QStringLiteral("Relatório de Inconsistências"));
+        ui.onModal([&](QDialog& shown) {
             EXPECT_EQ(dialog->Q_Inconsistencias.RecordCount(), 2);
+            const auto* preview = qobject_cast<TF_Preview*>(&shown);
+            EXPECT_TRUE(preview && preview->Document() && preview->Document()->pageCount() == 1);
+            if (!preview || !preview->Document()) return 0;
+            QStringList words;
+            for (const fw::report::Item& item : preview->Document()->pages.at(0).items)
+                if (const auto* text = std::get_if<fw::report::TextItem>(&item))
+                    for (const fw::report::TextLine& line : text->lines) words << line.text;
+            // Both inconsistencies of the file's only line name it, under the "Linhas" heading.
+            EXPECT_TRUE(words.contains(QStringLiteral("Linhas")));
+            EXPECT_EQ(words.count(QStringLiteral("1")), 2) << words.join(u'|').toStdString();
             return 0;
         });
         w.B_Inconsistencia->click();
         w.B_Sair->click();
     });
-    EXPECT_EQ(ui.modals(), (QStringList{QStringLiteral("F_ExtratoBancarioImportacaoExtrato"),
-                                        QStringLiteral("F_InconsistenciasImportacao")}));
+    EXPECT_EQ(ui.modals(), (QStringList{QStringLiteral("F_ExtratoBancarioImportacaoExtrato"), QStringLiteral("F_Preview")}));
 }
 
 // A long import shows its progress; cancel stages nothing and opens no review.
