@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kDatabase = QStringLiteral("Data_Base");
+constexpr QLatin1String kDatabase("Data_Base");
 
 } // namespace
 

@@ -28,7 +28,13 @@
 namespace {
 
 constexpr int kButtonWidth = 65;
-TF_EntryGrid5::DefaultListing defaultListing;
+// Constructed on first use: the library's load-time block sets it before this file's
+// namespace-scope objects would have been initialised.
+TF_EntryGrid5::DefaultListing& defaultListing()
+{
+    static TF_EntryGrid5::DefaultListing listing;
+    return listing;
+}
 
 // The wait cursor while sorting, restored also on failure.
 class WaitCursor {
@@ -41,7 +47,7 @@ public:
 
 } // namespace
 
-void TF_EntryGrid5::setDefaultListing(DefaultListing listing) { defaultListing = std::move(listing); }
+void TF_EntryGrid5::setDefaultListing(DefaultListing listing) { defaultListing() = std::move(listing); }
 
 TF_EntryGrid5::TF_EntryGrid5(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("F_EntryGrid5"));
@@ -229,8 +235,8 @@ QString TF_EntryGrid5::ListingTitle() const {
 void TF_EntryGrid5::B_PrintClick() {
     QTableView* source = Grid ? Grid : cxGridTV ? cxGridTV : cxGridBandTV;
     if (!source) return;
-    if (defaultListing)
-        defaultListing(*source, ListingTitle());
+    if (defaultListing())
+        defaultListing()(*source, ListingTitle());
     else
         fw::showDefaultListing(*source, ListingTitle(), {});
 }

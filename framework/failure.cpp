@@ -2,7 +2,10 @@
 
 namespace fw {
 
-FailureHandlerFn FailureHandler;
+FailureHandlerFn& FailureHandler() {
+    static FailureHandlerFn handler;
+    return handler;
+}
 
 namespace {
 QString textOf(const std::exception& failure) {
@@ -19,12 +22,12 @@ void showRaw(const QString& text) noexcept {
 } // namespace
 
 void handleFailure(const std::exception& failure) noexcept {
-    if (!FailureHandler) {
+    if (!FailureHandler()) {
         showRaw(textOf(failure));
         return;
     }
     try {
-        FailureHandler(failure);
+        FailureHandler()(failure);
     } catch (const SilentAbort&) {
     } catch (const std::exception& second) {
         showRaw(textOf(failure) + QStringLiteral("\n\n") + textOf(second));

@@ -19,8 +19,9 @@ namespace fw {
 using FailureHandlerFn = std::function<void(const std::exception&)>;
 
 // The handler in force; empty means the default one, which shows the raw text as an error
-// message through the interaction seam.
-extern FailureHandlerFn FailureHandler;
+// message through the interaction seam. Constructed on first use, so that the plug-in's
+// load-time block may set it whatever the order in which the library's files initialise.
+FailureHandlerFn& FailureHandler();
 
 // Sends a failure to the handler in force. Never throws: should the handler itself fail,
 // the raw texts of both failures are shown instead.

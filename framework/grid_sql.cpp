@@ -3,8 +3,8 @@
 namespace fw {
 
 namespace {
-const QString kWhereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString kOrderByMarker = QStringLiteral("/* Clausula ORDER BY */");
+constexpr QLatin1String kWhereMarker("/* Clausula WHERE */");
+constexpr QLatin1String kOrderByMarker("/* Clausula ORDER BY */");
 } // namespace
 
 QStringList userRightsSql() {

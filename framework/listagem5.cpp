@@ -16,10 +16,11 @@ using fw::report::Element;
 using fw::report::Font;
 using fw::report::SystemValue;
 
-const Font kFooterFont{QStringLiteral("Arial"), 8, false, false};
-const Font kTitleFont{QStringLiteral("Arial"), 14, true, false};
-const Font kColumnTitleFont{QStringLiteral("Arial"), 8, true, false};
-const Font kDetailFont{QStringLiteral("Arial"), 8, false, false};
+Font arial(double size, bool bold) { return Font{QStringLiteral("Arial"), size, bold, false}; }
+Font footerFont() { return arial(8, false); }
+Font titleFont() { return arial(14, true); }
+Font columnTitleFont() { return arial(8, true); }
+Font detailFont() { return arial(8, false); }
 
 // The footer items that follow the page's right edge when the listing turns to landscape.
 const char* const kRightFooterItems[] = {"QRLabel5", "QRSysData1", "QRLabel6", "QRSysData2"};
@@ -58,7 +59,7 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() {
     logo.height = 15;
     r.pageHeader.add(logo);
     r.pageHeader.add(fw::report::label(QStringLiteral("QRLabel1"), QStringLiteral("Título do Relatório"), 50, 4, 0,
-                                       kTitleFont, Align::Right));
+                                       titleFont(), Align::Right));
     Element& line = r.pageHeader.add(fw::report::hLine(17));
     line.name = QStringLiteral("QRShape2");
 
@@ -66,12 +67,12 @@ TF_Relatorio_Default5::TF_Relatorio_Default5() {
     Element& footerLine = r.pageFooter.add(fw::report::hLine(0.5));
     footerLine.name = QStringLiteral("ShapeRodape");
     r.pageFooter.add(fw::report::label(QStringLiteral("QRLabel4"), QStringLiteral(" TAVRO - Sistemas Corporativos"), 0,
-                                       1.5, 70, kFooterFont));
-    r.pageFooter.add(fw::report::label(QStringLiteral("QRLabel5"), QStringLiteral("Emissão:"), 100, 1.5, 13, kFooterFont));
-    Element& printed = r.pageFooter.add(fw::report::systemValue(SystemValue::PrintDateTime, 113, 1.5, 30, kFooterFont));
+                                       1.5, 70, footerFont()));
+    r.pageFooter.add(fw::report::label(QStringLiteral("QRLabel5"), QStringLiteral("Emissão:"), 100, 1.5, 13, footerFont()));
+    Element& printed = r.pageFooter.add(fw::report::systemValue(SystemValue::PrintDateTime, 113, 1.5, 30, footerFont()));
     printed.name = QStringLiteral("QRSysData1");
-    r.pageFooter.add(fw::report::label(QStringLiteral("QRLabel6"), QStringLiteral("Página:"), 160, 1.5, 12, kFooterFont));
-    Element& page = r.pageFooter.add(fw::report::systemValue(SystemValue::PageNumber, 172, 1.5, 18, kFooterFont, Align::Right));
+    r.pageFooter.add(fw::report::label(QStringLiteral("QRLabel6"), QStringLiteral("Página:"), 160, 1.5, 12, footerFont()));
+    Element& page = r.pageFooter.add(fw::report::systemValue(SystemValue::PageNumber, 172, 1.5, 18, footerFont(), Align::Right));
     page.name = QStringLiteral("QRSysData2");
 
     r.beforePrint = [this](fw::report::Report&) { loadLogo(); };
@@ -139,12 +140,12 @@ void TF_Listagem5::CriaRelatorio(QTableView& grid) {
         const Align align = field && printedRight(field->DataType(), plainGrid) ? Align::Right : Align::Left;
         const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         r.columnHeader.add(fw::report::label(QStringLiteral("QRLabel_%1").arg(column), title, next * kMmPerUnit, 1,
-                                             width * kMmPerUnit, kColumnTitleFont, align));
+                                             width * kMmPerUnit, columnTitleFont(), align));
         QString format = configured ? configured->displayFormat : QString();
         if (format.isEmpty() && field)
             format = field->DisplayFormat;
         const QString fieldName = configured ? configured->fieldName : field ? field->FieldName() : QString();
-        Element data = fw::report::dataField(fieldName, next * kMmPerUnit, 0.5, width * kMmPerUnit, kDetailFont, align,
+        Element data = fw::report::dataField(fieldName, next * kMmPerUnit, 0.5, width * kMmPerUnit, detailFont(), align,
                                              format);
         data.name = QStringLiteral("QRDBText_%1").arg(column);
         r.detail.add(data);

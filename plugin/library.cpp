@@ -56,7 +56,7 @@ void Load()
         throw db::Error(QStringLiteral("O aplicativo deve criar o seu QApplication antes de carregar o plug-in."));
     if (DataModule_Library)
         return;
-    fw::FailureHandler = nullptr;
+    fw::FailureHandler() = nullptr;
     createLookupGlobals();
     F_Erro = new TF_Erro();
     TF_ExtratoBancario::OpenImportDialog = openImportDialog;
@@ -75,7 +75,7 @@ void DBSync(db::Connection* handle)
     if (!DataModule_Library || !F_Erro)
         throw db::Error(QStringLiteral("DBSync: o plug-in não está carregado."));
 
-    fw::FailureHandler = [](const std::exception& failure) {
+    fw::FailureHandler() = [](const std::exception& failure) {
         if (F_Erro)
             F_Erro->Translate(nullptr, failure);
     };
@@ -139,7 +139,7 @@ void Ex_F_ExtratoBancario(bool modal)
 
 void LibExit()
 {
-    fw::FailureHandler = nullptr;
+    fw::FailureHandler() = nullptr;
     // A modeless statement window still open goes too: once the library is unloaded
     // nothing could run its code any more.
     destroyGlobal(F_ExtratoBancario);

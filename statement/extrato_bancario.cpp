@@ -547,7 +547,7 @@ void TF_ExtratoBancario::setImportButton(const QString& caption, bool enabled)
     B_Importar->setText(caption);
     siLang_F_EntryGrid5->caption(B_Importar->objectName(), {caption, QString(), QString()});
     // Importing needs the dialog the plug-in installs; undoing an import needs nothing more.
-    B_Importar->setEnabled(enabled && (caption == kDesfazerImportar || bool(OpenImportDialog)));
+    B_Importar->setEnabled(enabled && (caption == kDesfazerImportar || OpenImportDialog != nullptr));
     // 110 and 57 pixels, widened when the toolbar's bold caption needs more to be read whole.
     B_Importar->setMinimumWidth(0);
     B_Importar->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -730,8 +730,6 @@ void TF_ExtratoBancario::B_PrintClick()
     dialog.SequencialContaCorrente = Sequencial_Conta_Corrente;
     fw::Interaction::current().showModal(dialog);
 }
-
-std::function<void(TF_ExtratoBancario&)> TF_ExtratoBancario::OpenImportDialog;
 
 void TF_ExtratoBancario::B_ImportarClick()
 {

@@ -76,7 +76,7 @@ public:
 
     // How "I&mportar" opens the import dialog (shown modally, released when it closes). The
     // plug-in installs it; without it the button stays disabled.
-    static std::function<void(TF_ExtratoBancario&)> OpenImportDialog;
+    static inline void (*OpenImportDialog)(TF_ExtratoBancario&) = nullptr;
     virtual void B_DesfazerConciliacaoClick();
 
     // The search without the base's first step: for the controls that are being left, whose

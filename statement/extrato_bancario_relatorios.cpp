@@ -19,8 +19,8 @@ using fw::report::Report;
 using fw::report::SystemValue;
 
 constexpr double kMargin = 6.35;
-const QString kMoney = QStringLiteral("#,0.00;-#,0.00");
-const QString kConta = QStringLiteral("conta");  // the account block's source, Q_Conta
+constexpr QLatin1String kMoney("#,0.00;-#,0.00");
+constexpr QLatin1String kConta("conta");  // the account block's source, Q_Conta
 
 Font arial(double size, bool bold = false, bool italic = false) {
     return Font{QStringLiteral("Arial"), size, bold, italic};

@@ -25,10 +25,10 @@
 
 namespace {
 
-const QString kMoney = QStringLiteral("###,###,##0.00");
-const QColor kNavy(0, 0, 128);
-const QColor kReady(12, 192, 52);
-const QColor kHistoryBackground(255, 255, 128);
+constexpr QLatin1String kMoney("###,###,##0.00");
+constexpr QColor kNavy(0, 0, 128);
+constexpr QColor kReady(12, 192, 52);
+constexpr QColor kHistoryBackground(255, 255, 128);
 
 QLabel* valueLabel(QWidget* parent, const char* name, Qt::Alignment alignment = Qt::AlignLeft)
 {

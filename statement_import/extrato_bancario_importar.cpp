@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kFilter = QStringLiteral(
+constexpr QLatin1String kFilter(
     "Arquivos Texto (*.ret);;Arquivos Texto (*.txt);;Arquivos OFX (*.ofx);;Todos (*.*)");
 
 struct LayoutFile {
@@ -190,7 +190,7 @@ void TF_ExtratoBancarioImportar::b_arquivoClick()
     fw::FileDialogRequest request;
     request.caption = QStringLiteral("Selecione o arquivo a ser importado");
     request.filter = kFilter;
-    request.selectedFilter = kFilter.split(QStringLiteral(";;")).at(layout.filter);
+    request.selectedFilter = QString(kFilter).split(QStringLiteral(";;")).at(layout.filter);
     request.defaultSuffix = QString::fromLatin1(layout.suffix);
     const QString chosen = fw::Interaction::current().openFile(request);
     if (!chosen.isEmpty())

@@ -40,7 +40,7 @@ public:
 
 class Filter5 : public ::testing::Test {
 protected:
-    void TearDown() override { fw::FailureHandler = nullptr; }
+    void TearDown() override { fw::FailureHandler() = nullptr; }
     fw::ScriptedInteraction ui;
     TF_Parametros dialog;
 };
@@ -69,7 +69,7 @@ TEST_F(Filter5, OkAndCancelaGiveTheirModalResultsAfterFinishingTheEdit) {
 
 TEST_F(Filter5, FailingExitCheckKeepsTheDialogOpenWithoutResult) {
     QStringList handled;
-    fw::FailureHandler = [&](const std::exception& e) { handled.append(QString::fromUtf8(e.what())); };
+    fw::FailureHandler() = [&](const std::exception& e) { handled.append(QString::fromUtf8(e.what())); };
     ui.onModal([&](QDialog&) {
         dialog.E_Data->setFocus();
         dialog.E_Data->setText("31/02/2026");

@@ -105,13 +105,13 @@ TEST(ScriptedInteraction, InstallsItselfAndRestoresThePreviousOne) {
 
 class Guard : public ::testing::Test {
 protected:
-    void TearDown() override { fw::FailureHandler = nullptr; }
+    void TearDown() override { fw::FailureHandler() = nullptr; }
     fw::ScriptedInteraction ui;
 };
 
 TEST_F(Guard, SilentAbortIsIgnoredAndOtherFailuresReachTheHandler) {
     QStringList handled;
-    fw::FailureHandler = [&](const std::exception& e) { handled.append(QString::fromUtf8(e.what())); };
+    fw::FailureHandler() = [&](const std::exception& e) { handled.append(QString::fromUtf8(e.what())); };
     bool ranAfterAbort = false;
     fw::guarded([&] {
         fw::Abort();
@@ -131,7 +131,7 @@ TEST_F(Guard, WithoutHandlerTheRawTextIsShownAsAnError) {
 }
 
 TEST_F(Guard, AHandlerThatFailsShowsBothRawTextsInstead) {
-    fw::FailureHandler = [](const std::exception&) { throw std::runtime_error("tradução falhou"); };
+    fw::FailureHandler() = [](const std::exception&) { throw std::runtime_error("tradução falhou"); };
     fw::guarded([] { throw std::runtime_error("falha original"); });
     ASSERT_EQ(ui.messages().size(), 1);
     EXPECT_EQ(ui.messages()[0].text, "falha original\n\ntradução falhou");
@@ -150,7 +150,7 @@ struct ClickTarget : QObject {
 
 TEST_F(Guard, ButtonsBoundWithOnClickedRouteTheirFailures) {
     QStringList handled;
-    fw::FailureHandler = [&](const std::exception& e) { handled.append(QString::fromUtf8(e.what())); };
+    fw::FailureHandler() = [&](const std::exception& e) { handled.append(QString::fromUtf8(e.what())); };
     ClickTarget target;
     QPushButton button;
     fw::onClicked(&button, &target, &ClickTarget::B_NovoClick);

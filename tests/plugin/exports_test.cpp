@@ -59,3 +59,23 @@ TEST(SharedLibrary, ExportsExactlyTheThreeEntryPoints)
     EXPECT_EQ(exported, (QStringList{QStringLiteral("DBSync"), QStringLiteral("Ex_F_ExtratoBancario"),
                                      QStringLiteral("LibExit")}));
 }
+
+// The load-time block runs while the library is being initialised, file by file in link
+// order. Any other file's namespace-scope object with a constructor would be built after it
+// had been set by the block (the import dialog's hook was reset that way, and "I&mportar"
+// never came on in the host), so the block must be the library's only such code.
+TEST(SharedLibrary, NothingButTheLoadTimeBlockRunsWhileLoading)
+{
+    QProcess nm;
+    nm.start(QStringLiteral("nm"), {QStringLiteral("--defined-only"), QStringLiteral(EXTRATO_PLUGIN_SO)});
+    ASSERT_TRUE(nm.waitForFinished(30000));
+    ASSERT_EQ(nm.exitCode(), 0);
+    QStringList initialisers;
+    const QRegularExpression initialiser(QStringLiteral("\\s_GLOBAL__sub_I_(\\S+?)(\\.cold)?$"));
+    for (const QString& line : QString::fromLocal8Bit(nm.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = initialiser.match(line);
+        if (m.hasMatch() && !initialisers.contains(m.captured(1)))
+            initialisers << m.captured(1);
+    }
+    EXPECT_EQ(initialisers, QStringList{QStringLiteral("exports.cpp")});
+}

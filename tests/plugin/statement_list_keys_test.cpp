@@ -194,6 +194,24 @@ TEST(StatementList, ButtonsAndListFollowTheAccountShown)
     EXPECT_EQ(statements(), before);
 }
 
+// A shown account's empty period offers the import, whatever the rows listed before it.
+TEST(StatementList, AnEmptyPeriodOffersTheImport)
+{
+    HostRoad host;
+    insertStatements(host, 2, {{41, "A"}});
+    QWidget* list = host.open();
+    chooseAccount(list, QStringLiteral("67890"));
+    period(list, 50, 55);
+    ASSERT_EQ(gridOf(list)->model()->rowCount(), 0);
+    EXPECT_EQ(child<QToolButton>(list, QStringLiteral("B_Importar"))->text(), QStringLiteral("I&mportar"));
+    EXPECT_TRUE(enabled(list, "B_Importar"));
+    period(list, 40, 45);
+    ASSERT_EQ(gridOf(list)->model()->rowCount(), 1);
+    EXPECT_EQ(child<QToolButton>(list, QStringLiteral("B_Importar"))->text(), QStringLiteral("Desfazer I&mportar"));
+    period(list, 50, 55);
+    EXPECT_TRUE(enabled(list, "B_Importar"));
+}
+
 // A click on a title sorts the list by that column (selecting nothing); after an edit the
 // list stays on the statement worked on. The window opens showing fifteen rows or more on a
 // 1366 x 768 screen, and is never so narrow that its toolbar captions overlap.
