@@ -13,7 +13,8 @@
 #   waitgone TITLE         wait (up to 15 s) until no such window is shown
 #   focus TITLE            give that window the keyboard (no window manager runs here)
 #   key KEY ...            press keys, xdotool names: Tab, Return, Down, alt+n, ctrl+s, Insert
-#   type TEXT              type the text as it stands (rest of the line)
+#   type TEXT              type the text as it stands (rest of the line); {samples} stands
+#                          for the repository's samples folder
 #   click TITLE X Y        left click at X,Y inside that window
 #   wait SECONDS           let the host work
 #   shot NAME              screenshot of the whole screen as OUT_DIR/NAME.png
@@ -107,7 +108,7 @@ while IFS= read -r line || [ -n "$line" ]; do
       id=$(window "$rest"); [ -n "$id" ] || fail "no window \"$rest\""
       xdotool windowfocus --sync "$id" ;;
     key) read -r -a keys <<<"$rest"; xdotool key --delay 80 "${keys[@]}"; sleep 0.2 ;;
-    type) xdotool type --delay 60 -- "$rest"; sleep 0.2 ;;
+    type) xdotool type --delay 60 -- "${rest//\{samples\}/$here/samples}"; sleep 0.2 ;;
     click)
       x=$(awk '{print $(NF-1)}' <<<"$rest"); y=$(awk '{print $NF}' <<<"$rest")
       title=$(sed -E 's/ +[0-9]+ +[0-9]+$//' <<<"$rest")
