@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "finance/routines.h"
 #include "finance/session.h"
+#include "finance/statement_line_writer.h"
 #include "import/staging/review_sql.h"
 
 #include <cmath>
@@ -167,8 +168,7 @@ std::optional<QDate> StatementImport::writeCommit(QString& conciliatedDays)
     create.SQL() = import::staging::createStatement();
     db::Query storeFile;
     storeFile.SQL() = import::staging::storeImportedFile();
-    db::Query item;
-    item.SQL() = import::staging::insertStatementLine();
+    StatementLineWriter lines;
 
     double currentAccount = 0;
     QDate currentDate(1, 1, 1);
@@ -188,13 +188,16 @@ std::optional<QDate> StatementImport::writeCommit(QString& conciliatedDays)
         }
         // The registers may have changed since the last validation: a row that would now
         // be inconsistent is not written with a guess.
-        if (!checkRow(row, choice_.account, rules).empty())
+        if (!checkRow(row, choice_.account, rules).empty()) {
+            lines.flush(); // a line before this one that fails is said first
             throw db::Error(QStringLiteral("O lançamento do documento ") + row.numero_documento
                             + QStringLiteral(" de ") + dayText(row.data_lancamento)
                             + QStringLiteral(" tem inconsistência desde a última validação. Por favor verifique!"));
+        }
 
         const double rowAccount = numberOrZero(row.sequencial_conta_corrente);
         if (committed_.empty() || rowAccount != currentAccount || row.data_lancamento != currentDate) {
+            lines.flush(); // the statement's lines before the next statement
             currentAccount = rowAccount;
             currentDate = row.data_lancamento;
             // LocalizaExtratoBancario
@@ -215,21 +218,15 @@ std::optional<QDate> StatementImport::writeCommit(QString& conciliatedDays)
         }
 
         // GravaItemExtrato
-        item.ParamByName(QStringLiteral("ID_EXTRATO_BANCARIO")).AsFloat(statementId);
-        item.ParamByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO")).AsFloat(numberOrZero(row.codigo_historico_bancario));
-        item.ParamByName(QStringLiteral("DOCUMENTO")).AsString(row.numero_documento);
-        item.ParamByName(QStringLiteral("VALOR")).AsFloat(numberOrZero(row.valor));
-        item.ParamByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO")).AsString(row.codigo_especie_movimento);
-        item.ParamByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat(numberOrZero(row.codigo_empenho));
-        item.ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsFloat(numberOrZero(row.codigo_objeto_custo));
-        item.ParamByName(QStringLiteral("ORIGEM")).AsString(QStringLiteral("A"));
-        item.ExecSQL();
+        lines.add(statementId, row.codigo_historico_bancario, row.numero_documento, numberOrZero(row.valor),
+                  row.codigo_especie_movimento, numberOrZero(row.codigo_empenho), numberOrZero(row.codigo_objeto_custo));
         written[row.tipo_especie_movimento] += centsOf(row.valor);
         ++committed_.back().lines;
         return true;
     });
     if (refusal)
         return refusal;
+    lines.flush();
 
     if (first) {
         // No row: the statement check runs for no account, as it always has.

@@ -259,8 +259,10 @@ TEST(ImportRoad, CommitWritesOneStatementPerDateWithTheFileAsRead)
 }
 
 // A file larger than every buffer the road reads or stores it through (the copy, the line
-// reader, the pieces of the stored file): each statement holds it byte for byte.
-TEST(ImportRoad, FileLargerThanEveryBufferIsStoredWhole)
+// reader, the pieces of the stored file), with more lines than are written together: each
+// statement holds the file byte for byte, and the lines took their keys from the sequence
+// one after the other, statement after statement.
+TEST(ImportRoad, LargeFileIsStoredWholeWithKeysInLineOrder)
 {
     Road r;
     std::vector<Detail> details;
@@ -287,6 +289,13 @@ TEST(ImportRoad, FileLargerThanEveryBufferIsStoredWhole)
                   bytes);
     }
     EXPECT_EQ(r.importedLines(), 4600);
+    const QString keys = u"SELECT min(id_extrato_bancario_item) || '-' || max(id_extrato_bancario_item) || '/' || count(*)"
+                         " FROM tavro_fin__extrato_bancario_item WHERE id_extrato_bancario = %1"_s;
+    const qint64 first = r.f.sqliteValue(u"SELECT last_value FROM ora_sequence WHERE name = 'tavro_fin__sq_extrato_bancario_item'"_s)
+                             .toLongLong() - 4600 + 1;
+    EXPECT_EQ(r.f.sqliteValue(keys.arg(qint64(written[0].id))).toString(), u"%1-%2/2300"_s.arg(first).arg(first + 2299));
+    EXPECT_EQ(r.f.sqliteValue(keys.arg(qint64(written[1].id))).toString(),
+              u"%1-%2/2300"_s.arg(first + 2300).arg(first + 4599));
 }
 
 // A failure while writing: "Processo Cancelado!" with the database's text, no statement
