@@ -1,14 +1,20 @@
 // The import road against the raw SQLite ceiling, measured in the same run.
 //
-//   import_bench [N=100000] [SMALL=10000] [BIG=1000000] [LINES=10000] [MAPPINGS=1000]
+//   import_bench [N=100000] [SMALL=10000] [BIG=0] [LINES=10000] [MAPPINGS=1000]
 //
-// 1. Ceiling: N staging rows through one prepared INSERT reused in one transaction.
+// 1. Ceiling: N staging rows through one prepared INSERT reused in one transaction, taken
+//    before and after the road in process (the mean of the two is the ceiling, so that a
+//    machine whose load changes meanwhile weighs on both sides alike).
 // 2. N CNAB lines through the import road in this process: reading and staging (goal: within
 //    3x the ceiling), validation, commit, and the whole road (goal: within 5x).
 // 3. The same N lines through `extrato-import --commit`, as a script runs it (goal: 5x).
-// 4. Peak memory of `extrato-import --commit` for SMALL and BIG lines (goal: flat).
+// 4. Peak memory of `extrato-import --commit` for SMALL and BIG lines (goal: flat). BIG
+//    takes minutes (a million lines is a 240 MB file, stored in each of its five
+//    statements): it runs when asked for, as in `import_bench 100000 10000 1000000`.
 // 5. Validation of LINES staged lines against MAPPINGS mappings all on the lines' bank
 //    (goal: under 1 s).
+// Beside each wall-clock figure, the processor time it took ("cpu"): on a machine that
+// other work shares, the ratios of processor times are the steadier ones.
 #include "db/database.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/session.h"
@@ -27,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +45,29 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 double since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// Processor time of this process, in seconds.
+double cpuNow()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// A span of wall-clock and processor time.
+struct Span {
+    double wall = 0, cpu = 0;
+};
+
+struct Mark {
+    Clock::time_point wall = Clock::now();
+    double cpu = cpuNow();
+};
+
+Span between(const Mark& a, const Mark& b)
+{
+    return {std::chrono::duration<double>(b.wall - a.wall).count(), b.cpu - a.cpu};
+}
 
 const char* kHistories[] = {"DEPOSITO EM DINHEIRO", "TARIFA BANCARIA", "PIX RECEBIDO JOAO", "PAGAMENTO BOLETO 77"};
 const char kDirections[] = {'C', 'D', 'C', 'D'};
@@ -99,12 +129,12 @@ QString demoDatabase(const QTemporaryDir& dir, const char* name)
     return path;
 }
 
-double rawCeiling(sqlite3* h, int n)
+Span rawCeiling(sqlite3* h, int n)
 {
     sqlite3_exec(h, "DELETE FROM temp.tavro_fin__temp_extrato_bancario", nullptr, nullptr, nullptr);
-    const auto t0 = Clock::now();
+    const Mark t0;
     stageRawLines(h, n, kHistories);
-    const double s = since(t0);
+    const Span s = between(t0, Mark());
     sqlite3_exec(h, "DELETE FROM temp.tavro_fin__temp_extrato_bancario", nullptr, nullptr, nullptr);
     return s;
 }
@@ -112,38 +142,59 @@ double rawCeiling(sqlite3* h, int n)
 // Times each phase of the road: the first report of a phase ends the one before.
 class TimingHost : public finance::ImportHost {
 public:
-    Clock::time_point start = Clock::now();
-    std::map<finance::ImportPhase, Clock::time_point> began;
-    Clock::time_point reviewed, committed;
+    Mark start;
+    std::map<finance::ImportPhase, Mark> began;
+    Mark reviewed, committed;
     QStringList messages;
 
     void message(finance::MessageIcon, const QString& text) override { messages << text; }
     void review(finance::StatementImport& import) override
     {
-        reviewed = Clock::now();
+        reviewed = Mark();
         if (import.inconsistencyCount() == 0)
             import.commit();
-        committed = Clock::now();
+        committed = Mark();
     }
     void closeImport() override {}
     bool progress(finance::ImportPhase phase, qint64, qint64) override
     {
-        began.emplace(phase, Clock::now());
+        if (!began.count(phase))
+            began.emplace(phase, Mark());
         return true;
     }
 };
 
 struct ToolRun {
     double seconds = 0;
+    double cpu = 0; // user and system
     long peakKb = 0;
     int exit = -1;
 };
+
+// The peak resident memory of a running process in kB, once it runs `name`; 0 before that
+// or once it has ended. The figure wait4 gives would not do: it counts the copy of this
+// process that fork made before the program replaced it.
+long peakOfRunning(pid_t pid, const char* name)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    bool running = false;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("Name:"))
+            running = line.mid(5).trimmed() == name;
+        else if (running && line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
 
 ToolRun runTool(const QString& database, const QString& file)
 {
     const QByteArray program = QCoreApplication::applicationDirPath().toLocal8Bit() + "/extrato-import";
     const QByteArray db = database.toLocal8Bit(), path = file.toLocal8Bit();
     const auto t0 = Clock::now();
+    std::fflush(stdout); // or the child's stream would print this one's figures again
     const pid_t pid = fork();
     if (pid == 0) {
         freopen("/dev/null", "w", stdout);
@@ -153,10 +204,15 @@ ToolRun runTool(const QString& database, const QString& file)
     }
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
     ToolRun r;
+    // Its peak only grows: read now and then while it runs, the last reading is the peak.
+    while (wait4(pid, &status, WNOHANG, &usage) == 0) {
+        r.peakKb = std::max(r.peakKb, peakOfRunning(pid, "extrato-import"));
+        usleep(5000);
+    }
     r.seconds = since(t0);
-    r.peakKb = usage.ru_maxrss;
+    r.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
@@ -188,7 +244,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     auto arg = [&](int i, int fallback) { return argc > i ? std::atoi(argv[i]) : fallback; };
-    const int n = arg(1, 100000), small = arg(2, 10000), big = arg(3, 1000000), lines = arg(4, 10000),
+    const int n = arg(1, 100000), small = arg(2, 10000), big = arg(3, 0), lines = arg(4, 10000),
               mappings = arg(5, 1000);
 
     QTemporaryDir dir;
@@ -201,7 +257,7 @@ int main(int argc, char** argv)
         auto connection = db::erp::openErpDatabase(database);
         db::Database session(QStringLiteral("Data_Base"));
         session.AdoptHandle(connection.get());
-        const double ceiling = rawCeiling(connection->handle(), n);
+        const Span before = rawCeiling(connection->handle(), n);
 
         TimingHost host;
         finance::StatementImport import(host);
@@ -210,32 +266,49 @@ int main(int argc, char** argv)
         choice.bankText = QStringLiteral("1");
         choice.account = 1;
         import.setChoice(choice);
-        host.start = Clock::now();
+        host.start = Mark();
         import.run(finance::ImportLayout::Febraban);
-        const auto phase = [&](finance::ImportPhase p) { return host.began.at(p); };
-        const double staging = std::chrono::duration<double>(phase(finance::ImportPhase::Validating) - host.start).count();
-        const double validation = std::chrono::duration<double>(host.reviewed - phase(finance::ImportPhase::Validating)).count();
-        const double commit = std::chrono::duration<double>(host.committed - host.reviewed).count();
-        const double road = std::chrono::duration<double>(host.committed - host.start).count();
-        std::printf("raw insert ceiling, %d staging rows: %.3f s\n", n, ceiling);
-        std::printf("road in process, %d lines: read+stage %.3f s (%.2fx, goal <= 3x), validate %.3f s, commit %.3f s, "
-                    "whole %.3f s (%.2fx, goal <= 5x)%s\n",
-                    n, staging, staging / ceiling, validation, commit, road, road / ceiling,
+        const Mark& validating = host.began.at(finance::ImportPhase::Validating);
+        const Span staging = between(host.start, validating);
+        const Span validation = between(validating, host.reviewed);
+        const Span commit = between(host.reviewed, host.committed);
+        const Span road = between(host.start, host.committed);
+        const Span after = rawCeiling(connection->handle(), n);
+        const Span ceiling{(before.wall + after.wall) / 2, (before.cpu + after.cpu) / 2};
+        std::printf("raw insert ceiling, %d staging rows: %.3f s (cpu %.3f s), the mean of %.3f s before the road "
+                    "and %.3f s after it\n",
+                    n, ceiling.wall, ceiling.cpu, before.wall, after.wall);
+        std::printf("road in process, %d lines: read+stage %.3f s (%.2fx, goal <= 3x; cpu %.3f s, %.2fx), "
+                    "validate %.3f s (cpu %.3f s), commit %.3f s (cpu %.3f s), "
+                    "whole %.3f s (%.2fx, goal <= 5x; cpu %.3f s, %.2fx)%s\n",
+                    n, staging.wall, staging.wall / ceiling.wall, staging.cpu, staging.cpu / ceiling.cpu,
+                    validation.wall, validation.cpu, commit.wall, commit.cpu, road.wall, road.wall / ceiling.wall,
+                    road.cpu, road.cpu / ceiling.cpu,
                     host.messages.contains(QStringLiteral("Arquivo Importado com Sucesso! ")) ? "" : " [NOT COMMITTED]");
 
         // 3: the same file through the command.
         session.ReleaseHandle();
         connection.reset();
         const ToolRun tool = runTool(demoDatabase(dir, "tool.db"), file);
-        std::printf("extrato-import --commit, %d lines: %.3f s (%.2fx, goal <= 5x), exit %d, peak %ld MB\n", n,
-                    tool.seconds, tool.seconds / ceiling, tool.exit, tool.peakKb / 1024);
+        std::printf("extrato-import --commit, %d lines: %.3f s (%.2fx, goal <= 5x; cpu %.3f s, %.2fx), exit %d, "
+                    "peak %ld MB\n",
+                    n, tool.seconds, tool.seconds / ceiling.wall, tool.cpu, tool.cpu / ceiling.cpu, tool.exit,
+                    tool.peakKb / 1024);
     }
 
     // 4: peak memory against the file's size.
+    int run = 0;
     for (int count : {small, big}) {
+        if (count <= 0) {
+            std::printf("peak memory of extrato-import --commit, 1000000 lines: not measured (it takes minutes; "
+                        "pass the line count as the third argument)\n");
+            continue;
+        }
         const QString sized = dir.filePath(QStringLiteral("sized.ret"));
         writeCnab(sized, count);
-        const ToolRun r = runTool(demoDatabase(dir, count == small ? "small.db" : "big.db"), sized);
+        const QString database = dir.filePath(QStringLiteral("sized-%1.db").arg(++run));
+        db::erp::createDatabase(database, true, QDate(2026, 11, 30));
+        const ToolRun r = runTool(database, sized);
         std::printf("peak memory of extrato-import --commit, %d lines (%lld MB file): %ld MB in %.1f s, exit %d\n",
                     count, QFile(sized).size() / (1 << 20), r.peakKb / 1024, r.seconds, r.exit);
         QFile::remove(sized);

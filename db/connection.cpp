@@ -76,10 +76,26 @@ bool writesAction(int action) {
     }
 }
 
+// Journals of statements and of temporary files kept in memory, however large: a statement
+// journal is cut back at each statement's end, which SQLite does only to one in memory (a
+// commit of a hundred thousand lines inside its unit would otherwise write gigabytes of
+// them to disk). Set before SQLite's first use in the process, or not at all.
+bool journalsInMemory() {
+    static const bool set = sqlite3_config(SQLITE_CONFIG_STMTJRNL_SPILL, -1) == SQLITE_OK;
+    return set;
+}
+
 } // namespace
 
 std::unique_ptr<Connection> Connection::Open(const QString& path) {
     CheckWritable(path);
+    // Temporary tables, sorts and intermediate results on disk, in a bounded cache, so that
+    // a query over a million staged lines takes the memory of one over ten thousand; where
+    // the journals could not be kept in memory, everything temporary stays in memory, as
+    // journals on disk cost more than the memory saved. Deleted rows of temporary tables
+    // are not overwritten: the file is private and goes with the connection.
+    const char* temporaryStorage = journalsInMemory() ? "PRAGMA temp_store=FILE; PRAGMA temp.secure_delete=OFF;"
+                                                      : "PRAGMA temp_store=MEMORY;";
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
@@ -90,10 +106,10 @@ std::unique_ptr<Connection> Connection::Open(const QString& path) {
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     char* error = nullptr;
-    if (sqlite3_exec(handle,
-                     "PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                     "PRAGMA temp_store=MEMORY; PRAGMA case_sensitive_like=ON;",
-                     nullptr, nullptr, &error) != SQLITE_OK) {
+    const QByteArray pragmas = QByteArrayLiteral("PRAGMA foreign_keys=ON; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                                                 "PRAGMA case_sensitive_like=ON;")
+                               + temporaryStorage;
+    if (sqlite3_exec(handle, pragmas.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
         const int code = sqlite3_errcode(handle);
         QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
         sqlite3_free(error);
@@ -550,8 +566,12 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
                 for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
                     reader.readRow();
                     if (sink) {
-                        (*sink)(result.columns, result.rows.back());
+                        const bool more = (*sink)(result.columns, result.rows.back());
                         result.rows.clear();
+                        if (!more) {
+                            rc = SQLITE_DONE; // the rest is not wanted
+                            break;
+                        }
                     }
                 }
                 reader.finish();

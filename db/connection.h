@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+class QIODevice;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -96,9 +97,15 @@ public:
     Result Execute(const QString& oracleText);
     // The same for a query whose rows are handed over one at a time as they are read and
     // not kept, so a query of any size runs in the same memory. The sink may run other
-    // statements on this connection (not this same text).
-    using RowSink = std::function<void(const std::vector<Column>& columns, const std::vector<QVariant>& row)>;
+    // statements on this connection (not this same text); it returns false to stop reading.
+    using RowSink = std::function<bool(const std::vector<Column>& columns, const std::vector<QVariant>& row)>;
     void ExecuteEach(const QString& oracleText, const Params& params, const RowSink& sink);
+    // Fills, a piece at a time from `source`, the blob that a statement of this writing
+    // transaction stored as zeros (Param::AsZeroBlob) in `column` of the row of `table`
+    // whose `keyColumn` is `key` (Oracle names: TAVRO_FIN.EXTRATO_BANCARIO). The source
+    // must hold exactly the blob's size from where it stands.
+    void WriteBlob(const QString& table, const QString& column, const QString& keyColumn, double key,
+                   QIODevice& source);
     int RowsAffected() const { return rowsAffected_; }
     // Whether the last Execute ran an INSERT, UPDATE or DELETE of its own, so that
     // RowsAffected says what it touched (a procedure call writes without telling).

@@ -12,6 +12,12 @@
 
 namespace db {
 
+// A blob of `size` zero bytes that SQLite stores without building it in memory; the row is
+// then filled a piece at a time (Connection::WriteBlob).
+struct ZeroBlob {
+    qint64 size = 0;
+};
+
 class Param {
 public:
     explicit Param(const QString& name = QString()) : name_(name) {}
@@ -30,6 +36,7 @@ public:
     // start) is still the calendar date-time the caller meant.
     void AsDateTime(const QDateTime& v) { set(ftDateTime, v.date().isValid() ? QVariant(v) : QVariant()); }
     void AsBlob(const QByteArray& v) { set(ftBlob, v); }
+    void AsZeroBlob(qint64 size) { set(ftBlob, QVariant::fromValue(ZeroBlob{size})); }
     // Keeps an explicit type; otherwise the type follows the value.
     void Value(const QVariant& v);
     // Binds NULL.

@@ -1,11 +1,13 @@
 #include "db/sqlite_values.h"
 
 #include "db/decimal.h"
+#include "db/error.h"
 #include "db/params.h"
 #include "db/values.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -111,9 +113,14 @@ void bindVariant(const Binder& b, const QVariant& v) {
             sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_STATIC);
         return;
     }
-    default: {
+    default:
+        if (v.metaType() == QMetaType::fromType<ZeroBlob>()) {
+            const int rc = sqlite3_bind_zeroblob64(stmt, index, sqlite3_uint64(std::max<qint64>(0, v.value<ZeroBlob>().size)));
+            if (rc != SQLITE_OK) // too big for the database: never stored as NULL instead
+                throw Error(QString::fromUtf8(sqlite3_errstr(rc)));
+            return;
+        }
         bindText(b, v.toString());
-    }
     }
 }
 

@@ -2,12 +2,14 @@
 // lines, in one transaction that is undone as a whole when anything fails.
 #include "finance/statement_import.h"
 
+#include "db/connection.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "db/field.h"
 #include "db/query.h"
 #include "finance/routines.h"
 #include "finance/session.h"
+#include "finance/statement_line_writer.h"
 #include "import/staging/review_sql.h"
 
 #include <cmath>
@@ -26,12 +28,9 @@ qint64 centsOf(const QVariant& v) { return std::llround(numberOrZero(v) * 100.0)
 // The first row's account, as the commit starts from it.
 std::optional<double> firstAccount()
 {
-    std::optional<double> account;
-    forEachStagedRow([&](const StagedRow& row) {
-        if (!account)
-            account = numberOrZero(row.sequencial_conta_corrente);
-    });
-    return account;
+    if (const std::optional<StagedRow> row = firstStagedRow())
+        return numberOrZero(row->sequencial_conta_corrente);
+    return std::nullopt;
 }
 
 // The staged amounts by direction, straight from the staging table.
@@ -46,13 +45,32 @@ std::map<QString, qint64> stagedAmounts()
     return amounts;
 }
 
+// VerificaExtratoExistente: the first staged date on which the account already holds a
+// statement.
+std::optional<QDate> dayWithStatement(double account)
+{
+    db::Query dates;
+    dates.SQL() = import::staging::stagedDates(StagingVariant::Txt);
+    dates.Open();
+    db::Query existing;
+    existing.SQL() = import::staging::existingStatement();
+    for (dates.First(); !dates.Eof(); dates.Next()) {
+        const QDate day = dates.Fields(0)->AsDateTime().date();
+        existing.Close();
+        existing.ParamByName(QStringLiteral("sequencial_conta_corrente")).AsFloat(account);
+        existing.ParamByName(QStringLiteral("data_movimento")).AsDate(day);
+        existing.Open();
+        if (!existing.IsEmpty())
+            return day;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 CommitOutcome StatementImport::commit()
 {
     committed_.clear();
-    const std::optional<double> first = firstAccount();
-    const double account = first.value_or(0);
 
     if (const std::optional<QString> days = VerificaDiasConciliados()) {
         host_.message(MessageIcon::Warning,
@@ -62,47 +80,38 @@ CommitOutcome StatementImport::commit()
         return CommitOutcome::Refused;
     }
 
-    // VerificaExtratoExistente: any statement of the account on a staged date.
-    {
-        db::Query dates;
-        dates.SQL() = import::staging::stagedDates(StagingVariant::Txt);
-        dates.Open();
-        db::Query existing;
-        existing.SQL() = import::staging::existingStatement();
-        for (dates.First(); !dates.Eof(); dates.Next()) {
-            const QDate day = dates.Fields(0)->AsDateTime().date();
-            existing.Close();
-            existing.ParamByName(QStringLiteral("sequencial_conta_corrente")).AsFloat(account);
-            existing.ParamByName(QStringLiteral("data_movimento")).AsDate(day);
-            existing.Open();
-            if (!existing.IsEmpty()) {
-                host_.message(MessageIcon::Warning,
-                              QStringLiteral("Já existe um Extrato Importado para a data ") + dayText(day)
-                                  + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
-                                                   "para conseguir importa-lo novamete! Por favor, verifique!"));
-                return CommitOutcome::Refused;
-            }
-        }
-    }
-
-    if (inconsistencyCount() > 0)
+    // Refused while inconsistencies remain, after the warning of a statement already held
+    // on a staged date by the first row's account (which takes a pass over the rows).
+    if (inconsistencyCount() > 0) {
+        if (const std::optional<QDate> day = dayWithStatement(firstAccount().value_or(0)))
+            warnStatementExists(*day);
         return CommitOutcome::Refused;
+    }
 
     QString conciliatedDays;
     db::Database& d = session();
     // After a correction the session holds no transaction: the commit opens its own, so
     // that it is written whole or not at all.
-    if (!d.InTransaction())
+    const bool ownTransaction = !d.InTransaction();
+    if (ownTransaction)
         d.StartTransaction();
     db::Connection& connection = *d.Handle();
     connection.BeginUnit();
+    std::optional<QDate> refusal; // a staged date on which the account holds a statement
     try {
         // The lines are written while the staged rows are read: the commit waits its turn
         // as the file's writer before it starts.
         connection.BeginWriting();
-        writeCommit(account, conciliatedDays);
-        connection.EndUnit();
-        d.Commit();
+        refusal = writeCommit(conciliatedDays);
+        if (refusal) {
+            // Nothing was written; the session is left as it was found.
+            connection.UndoUnit();
+            if (ownTransaction)
+                d.Rollback();
+        } else {
+            connection.EndUnit();
+            d.Commit();
+        }
     } catch (const std::exception& e) {
         connection.UndoUnit();
         committed_.clear();
@@ -111,6 +120,11 @@ CommitOutcome StatementImport::commit()
         host_.message(MessageIcon::Error, QStringLiteral("Processo Cancelado!\r")
                                               + (dbError ? dbError->message() : QString::fromUtf8(e.what())));
         return CommitOutcome::Failed;
+    }
+    if (refusal) {
+        committed_.clear();
+        warnStatementExists(*refusal);
+        return CommitOutcome::Refused;
     }
 
     if (!conciliatedDays.isEmpty())
@@ -124,32 +138,66 @@ CommitOutcome StatementImport::commit()
     return CommitOutcome::Committed;
 }
 
-void StatementImport::writeCommit(double chosenAccount, QString& conciliatedDays)
+// The file as the import read it, in the new statement: its size in zeros first, then its
+// bytes a piece at a time, so that a file of any size is stored in the same memory.
+void StatementImport::storeImportedFile(db::Query& storeFile, double statementId)
+{
+    const qint64 size = file_ ? file_->size() : 0;
+    storeFile.ParamByName(QStringLiteral("ARQUIVO_IMPORTADO")).AsZeroBlob(size);
+    storeFile.ParamByName(QStringLiteral("ID_EXTRATO_BANCARIO")).AsFloat(statementId);
+    storeFile.ExecSQL();
+    if (size == 0)
+        return;
+    QIODevice& bytes = file_->device();
+    if (!bytes.seek(0))
+        throw db::Error(QStringLiteral("Erro ao reler o arquivo importado: %1").arg(bytes.errorString()));
+    session().Handle()->WriteBlob(QStringLiteral("TAVRO_FIN.EXTRATO_BANCARIO"), QStringLiteral("ARQUIVO_IMPORTADO"),
+                                  QStringLiteral("ID_EXTRATO_BANCARIO"), statementId, bytes);
+}
+
+void StatementImport::warnStatementExists(const QDate& day)
+{
+    host_.message(MessageIcon::Warning, QStringLiteral("Já existe um Extrato Importado para a data ") + dayText(day)
+                                            + QStringLiteral(" nesta mesma Conta Corrente! É necessário excluí-lo\r"
+                                                             "para conseguir importa-lo novamete! Por favor, verifique!"));
+}
+
+std::optional<QDate> StatementImport::writeCommit(QString& conciliatedDays)
 {
     db::Query create;
     create.SQL() = import::staging::createStatement();
     db::Query storeFile;
     storeFile.SQL() = import::staging::storeImportedFile();
-    db::Query item;
-    item.SQL() = import::staging::insertStatementLine();
-    const QByteArray fileBytes = file_ ? file_->bytes() : QByteArray();
+    StatementLineWriter lines;
 
     double currentAccount = 0;
     QDate currentDate(1, 1, 1);
     double statementId = 0;
     std::map<QString, qint64> written; // cents by the direction of the lines' movement kinds
     const ValidationRules rules = readerRules(StagingVariant::Txt, choice_.bankText);
+    std::optional<QDate> refusal;
+    bool first = true;
 
-    forEachStagedRow([&](const StagedRow& row) {
+    readStagedRows([&](const StagedRow& row) {
+        // VerificaExtratoExistente, for the first row's account, before anything is written.
+        if (first) {
+            first = false;
+            refusal = dayWithStatement(numberOrZero(row.sequencial_conta_corrente));
+            if (refusal)
+                return false;
+        }
         // The registers may have changed since the last validation: a row that would now
         // be inconsistent is not written with a guess.
-        if (!checkRow(row, choice_.account, rules).empty())
+        if (!checkRow(row, choice_.account, rules).empty()) {
+            lines.flush(); // a line before this one that fails is said first
             throw db::Error(QStringLiteral("O lançamento do documento ") + row.numero_documento
                             + QStringLiteral(" de ") + dayText(row.data_lancamento)
                             + QStringLiteral(" tem inconsistência desde a última validação. Por favor verifique!"));
+        }
 
         const double rowAccount = numberOrZero(row.sequencial_conta_corrente);
         if (committed_.empty() || rowAccount != currentAccount || row.data_lancamento != currentDate) {
+            lines.flush(); // the statement's lines before the next statement
             currentAccount = rowAccount;
             currentDate = row.data_lancamento;
             // LocalizaExtratoBancario
@@ -164,33 +212,33 @@ void StatementImport::writeCommit(double chosenAccount, QString& conciliatedDays
                 create.ParamByName(QStringLiteral("SEQUENCIAL_CONTA_CORRENTE")).AsFloat(currentAccount);
                 create.ParamByName(QStringLiteral("DATA_MOVIMENTO")).AsDate(currentDate);
                 create.ExecSQL();
-                storeFile.ParamByName(QStringLiteral("ARQUIVO_IMPORTADO")).AsBlob(fileBytes);
-                storeFile.ParamByName(QStringLiteral("ID_EXTRATO_BANCARIO")).AsFloat(statementId);
-                storeFile.ExecSQL();
+                storeImportedFile(storeFile, statementId);
             }
             committed_.push_back({statementId, currentDate, 0});
         }
 
         // GravaItemExtrato
-        item.ParamByName(QStringLiteral("ID_EXTRATO_BANCARIO")).AsFloat(statementId);
-        item.ParamByName(QStringLiteral("CODIGO_HISTORICO_BANCARIO")).AsFloat(numberOrZero(row.codigo_historico_bancario));
-        item.ParamByName(QStringLiteral("DOCUMENTO")).AsString(row.numero_documento);
-        item.ParamByName(QStringLiteral("VALOR")).AsFloat(numberOrZero(row.valor));
-        item.ParamByName(QStringLiteral("CODIGO_ESPECIE_MOVIMENTO")).AsString(row.codigo_especie_movimento);
-        item.ParamByName(QStringLiteral("CODIGO_EMPENHO")).AsFloat(numberOrZero(row.codigo_empenho));
-        item.ParamByName(QStringLiteral("CODIGO_OBJETO_CUSTO")).AsFloat(numberOrZero(row.codigo_objeto_custo));
-        item.ParamByName(QStringLiteral("ORIGEM")).AsString(QStringLiteral("A"));
-        item.ExecSQL();
+        lines.add(statementId, row.codigo_historico_bancario, row.numero_documento, numberOrZero(row.valor),
+                  row.codigo_especie_movimento, numberOrZero(row.codigo_empenho), numberOrZero(row.codigo_objeto_custo));
         written[row.tipo_especie_movimento] += centsOf(row.valor);
         ++committed_.back().lines;
+        return true;
     });
+    if (refusal)
+        return refusal;
+    lines.flush();
 
+    if (first) {
+        // No row: the statement check runs for no account, as it always has.
+        if ((refusal = dayWithStatement(0)))
+            return refusal;
+    }
     if (committed_.empty())
         throw db::Error(QStringLiteral("Não há lançamentos importados para gravar."));
     // No bank line is left behind: what is written adds up, by direction, to what was staged.
     if (written != stagedAmounts())
         throw db::Error(QStringLiteral("Os valores gravados não conferem com os do arquivo importado."));
-    Q_UNUSED(chosenAccount);
+    return std::nullopt;
 }
 
 } // namespace finance

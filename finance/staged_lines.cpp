@@ -36,7 +36,7 @@ QString textOf(const QVariant& value)
     return db::values::toText(value);
 }
 
-qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit)
+qint64 readStagedRows(const std::function<bool(const StagedRow&)>& visit)
 {
     db::Connection& connection = session().EnsureConnected();
     const QString sql = import::staging::stagedLinesQuery().join(QLatin1Char('\n'));
@@ -79,9 +79,27 @@ qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit)
         row.codigo_empenho = value(Empenho);
         row.linha = text(value(Linha));
         ++count;
-        visit(row);
+        return visit(row);
     });
     return count;
+}
+
+qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit)
+{
+    return readStagedRows([&](const StagedRow& row) {
+        visit(row);
+        return true;
+    });
+}
+
+std::optional<StagedRow> firstStagedRow()
+{
+    std::optional<StagedRow> first;
+    readStagedRows([&](const StagedRow& row) {
+        first = row;
+        return false;
+    });
+    return first;
 }
 
 } // namespace finance

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace finance {
 
@@ -35,6 +36,10 @@ struct StagedRow {
 // Runs the staged-lines query and calls `visit` for every row, in the query's order.
 // Returns the number of rows.
 qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit);
+// The same until `visit` returns false; returns how many rows it was handed.
+qint64 readStagedRows(const std::function<bool(const StagedRow&)>& visit);
+// The query's first row, reading no further; nothing when no line is staged.
+std::optional<StagedRow> firstStagedRow();
 
 // A value as the query's text form shows it: numbers plain, dates dd/mm/yyyy.
 QString textOf(const QVariant& value);

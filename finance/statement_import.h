@@ -19,7 +19,12 @@
 #include <QDate>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace db {
+class Query;
+}
 
 namespace finance {
 
@@ -98,7 +103,11 @@ private:
     void undoStaging(StagingVariant variant) noexcept;
     void progress(ImportPhase phase, qint64 done, qint64 total);
     void validateAndReview(StagingVariant variant, const ValidationRules& rules, qint64 staged);
-    void writeCommit(double account, QString& conciliatedDays);
+    // Writes the statements and their lines; returns, with nothing written, a staged date on
+    // which the first row's account already holds a statement.
+    std::optional<QDate> writeCommit(QString& conciliatedDays);
+    void warnStatementExists(const QDate& day);
+    void storeImportedFile(db::Query& storeFile, double statementId);
     // The 'S' inconsistencies of the file's lots, written after the rows' checks.
     void checkControlTotals() const;
 

@@ -51,7 +51,11 @@ Engine::Engine(sqlite3* handle) : handle_(handle), state_(std::make_unique<State
     detail::registerOracleFunctions(handle, &state_->session);
 }
 
-Engine::~Engine() { state_->finalizeAll(); }
+Engine::~Engine() {
+    state_->finalizeAll();
+    sqlite3_finalize(state_->session.sequenceRead);
+    sqlite3_finalize(state_->session.sequenceWrite);
+}
 
 namespace {
 
@@ -114,6 +118,10 @@ CompiledUnit& Engine::variant(CompiledUnit& untyped, const QString& oracleText, 
         if (v->paramTypes == wanted) return *v;
     untyped.variants.push_back(build(handle_, state_->catalog, oracleText, wanted));
     return *untyped.variants.back();
+}
+
+QString sqliteName(const QString& oracleName) {
+    return oracleName.trimmed().split(QLatin1Char('.')).join(QStringLiteral("__")).toLower();
 }
 
 void Engine::clearCache() { state_->finalizeAll(); }

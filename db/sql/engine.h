@@ -32,6 +32,10 @@ struct Translation {
 
 class Catalog;
 
+// The SQLite name of an object the texts name SCHEMA.OBJECT, as the translation writes it:
+// TAVRO_FIN.EXTRATO_BANCARIO is tavro_fin__extrato_bancario.
+QString sqliteName(const QString& oracleName);
+
 // Text-to-text translation. Throws db::Error naming the construct, and the line and column
 // where the text has it, when the text uses something the engine does not know. Without a
 // catalog it is pure; with one, the declared types of the columns decide Oracle's implicit

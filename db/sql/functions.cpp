@@ -738,23 +738,34 @@ std::string oracleSequenceName(const std::string& name) {
     return out;
 }
 
+// A statement of the session's own, prepared on first use and reset after each use.
+sqlite3_stmt* sessionStatement(Session* s, sqlite3_stmt*& slot, const char* sql) {
+    if (!slot) sqlite3_prepare_v3(s->db, sql, -1, SQLITE_PREPARE_PERSISTENT, &slot, nullptr);
+    return slot;
+}
+
 void fnNextval(sqlite3_context* ctx, int, Args argv) {
     Session* s = session(ctx);
     std::string scratch;
     const std::string name(textOf(argv[0], scratch));
-    sqlite3_stmt* read = nullptr;
-    sqlite3_prepare_v2(s->db, "SELECT last_value, increment_by FROM ora_sequence WHERE name = ?1", -1, &read, nullptr);
+    sqlite3_stmt* read =
+        sessionStatement(s, s->sequenceRead, "SELECT last_value, increment_by FROM ora_sequence WHERE name = ?1");
     if (!read) return sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
-    sqlite3_bind_text(read, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(read, 1, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
     const int rc = sqlite3_step(read);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) { // the table itself is gone
+        sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+        sqlite3_reset(read);
+        return;
+    }
     if (rc != SQLITE_ROW) {
-        sqlite3_finalize(read);
+        sqlite3_reset(read);
         const std::string msg = "sequence " + oracleSequenceName(name) + " does not exist";
         return sqlite3_result_error(ctx, msg.c_str(), -1);
     }
     const long long last = sqlite3_column_int64(read, 0);
     const long long inc = sqlite3_column_int64(read, 1) == 0 ? 1 : sqlite3_column_int64(read, 1);
-    sqlite3_finalize(read);
+    sqlite3_reset(read);
 
     const char* file = sqlite3_db_filename(s->db, "main");
     const std::string key = (file && *file ? std::string(file) : std::to_string(reinterpret_cast<quintptr>(s->db))) +
@@ -767,14 +778,16 @@ void fnNextval(sqlite3_context* ctx, int, Args argv) {
         next = base + inc;
         highWater()[key] = next;
     }
-    sqlite3_stmt* write = nullptr;
-    sqlite3_prepare_v2(s->db, "UPDATE ora_sequence SET last_value = ?1 WHERE name = ?2", -1, &write, nullptr);
+    sqlite3_stmt* write = sessionStatement(s, s->sequenceWrite, "UPDATE ora_sequence SET last_value = ?1 WHERE name = ?2");
     if (!write) return sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
     sqlite3_bind_int64(write, 1, next);
-    sqlite3_bind_text(write, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-    const int wrc = sqlite3_step(write);
-    sqlite3_finalize(write);
-    if (wrc != SQLITE_DONE) return sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+    sqlite3_bind_text(write, 2, name.c_str(), int(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(write) != SQLITE_DONE) {
+        sqlite3_result_error(ctx, sqlite3_errmsg(s->db), -1);
+        sqlite3_reset(write);
+        return;
+    }
+    sqlite3_reset(write);
     s->currval[name] = next;
     sqlite3_result_int64(ctx, next);
 }

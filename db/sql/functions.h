@@ -5,6 +5,7 @@
 #include <string>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace db::sql::detail {
 
@@ -15,6 +16,10 @@ struct Session {
     std::string userUtf8;
     qint64 clockOffsetSeconds = 0;
     std::map<std::string, long long> currval; // last NEXTVAL of this session, per sequence
+    // NEXTVAL's reading and writing of the sequence table, prepared once (a statement that
+    // inserts many rows takes a value per row); finalized by the engine.
+    sqlite3_stmt* sequenceRead = nullptr;
+    sqlite3_stmt* sequenceWrite = nullptr;
     // Last UPPER / LOWER argument and result: a join evaluates upper(t.x) once per pair.
     std::string caseIn[2], caseOut[2];
 };

@@ -224,4 +224,38 @@ QStringList insertStatementLine()
             QStringLiteral(" end; ")};
 }
 
+QStringList statementLineValues()
+{
+    return {QStringLiteral("ID_EXTRATO_BANCARIO"), QStringLiteral("CODIGO_HISTORICO_BANCARIO"),
+            QStringLiteral("DOCUMENTO"), QStringLiteral("VALOR"), QStringLiteral("CODIGO_ESPECIE_MOVIMENTO"),
+            QStringLiteral("CODIGO_EMPENHO"), QStringLiteral("CODIGO_OBJETO_CUSTO"), QStringLiteral("ORIGEM")};
+}
+
+QStringList insertStatementLines(int lines)
+{
+    QStringList sql{QStringLiteral("insert into TAVRO_FIN.EXTRATO_BANCARIO_ITEM "),
+                    QStringLiteral("  (ID_EXTRATO_BANCARIO_ITEM, ID_EXTRATO_BANCARIO, CODIGO_HISTORICO_BANCARIO, DOCUMENTO, VALOR,"),
+                    QStringLiteral("   CODIGO_ESPECIE_MOVIMENTO, CODIGO_EMPENHO, CODIGO_OBJETO_CUSTO, ORIGEM) "),
+                    QStringLiteral("select TAVRO_FIN.SQ_EXTRATO_BANCARIO_ITEM.NEXTVAL, "),
+                    QStringLiteral("       l.ID_EXTRATO_BANCARIO, "),
+                    QStringLiteral("       l.CODIGO_HISTORICO_BANCARIO, "),
+                    QStringLiteral("       l.DOCUMENTO, "),
+                    QStringLiteral("       round(l.VALOR,2), "),
+                    QStringLiteral("       l.CODIGO_ESPECIE_MOVIMENTO, "),
+                    QStringLiteral("       DECODE(l.CODIGO_EMPENHO,0,NULL,l.CODIGO_EMPENHO), "),
+                    QStringLiteral("       DECODE(l.CODIGO_OBJETO_CUSTO,0,NULL,l.CODIGO_OBJETO_CUSTO), "),
+                    QStringLiteral("       l.ORIGEM "),
+                    QStringLiteral("  from (")};
+    const QStringList values = statementLineValues();
+    for (int line = 1; line <= lines; ++line) {
+        QStringList columns;
+        for (const QString& v : values)
+            columns << QStringLiteral(":%1_%2 %1").arg(v).arg(line);
+        sql << (line == 1 ? QStringLiteral("        select ") : QStringLiteral("        union all select "))
+                   + columns.join(QStringLiteral(", ")) + QStringLiteral(" from dual");
+    }
+    sql << QStringLiteral("       ) l");
+    return sql;
+}
+
 } // namespace import::staging

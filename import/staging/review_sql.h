@@ -39,5 +39,11 @@ QStringList createStatement();
 QStringList storeImportedFile();
 // GravaItemExtrato: one line of :ID_EXTRATO_BANCARIO.
 QStringList insertStatementLine();
+// The same for `lines` lines in one statement, each line's values named as in
+// insertStatementLine() with the line's number after an underscore (:VALOR_1, :VALOR_2...)
+// and in that order, line after line; the lines take their keys in their order.
+QStringList insertStatementLines(int lines);
+// The names of one line's values in insertStatementLines(), in their order.
+QStringList statementLineValues();
 
 } // namespace import::staging

@@ -258,6 +258,46 @@ TEST(ImportRoad, CommitWritesOneStatementPerDateWithTheFileAsRead)
     EXPECT_FALSE(r.f.database().InTransaction());
 }
 
+// A file larger than every buffer the road reads or stores it through (the copy, the line
+// reader, the pieces of the stored file), with more lines than are written together: each
+// statement holds the file byte for byte, and the lines took their keys from the sequence
+// one after the other, statement after statement.
+TEST(ImportRoad, LargeFileIsStoredWholeWithKeysInLineOrder)
+{
+    Road r;
+    std::vector<Detail> details;
+    for (int i = 0; i < 4600; ++i) // 242 bytes a line: over 1 MiB
+        details.push_back(line(i % 2 ? "02042026" : "01042026", 100 + i, 'C', "DEPOSITO EM DINHEIRO",
+                               std::to_string(i + 1).c_str()));
+    const QString file = febrabanFile(r.files, details);
+    QFile original(file);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray bytes = original.readAll();
+    ASSERT_GT(bytes.size(), 1 << 20);
+
+    std::vector<finance::CommittedStatement> written;
+    r.import(file, [&](StatementImport& i) {
+        ASSERT_EQ(i.commit(), CommitOutcome::Committed) << r.host.texts().join(u'\n').toStdString();
+        written = i.committed();
+    });
+    ASSERT_EQ(written.size(), 2u);
+    for (const auto& s : written) {
+        EXPECT_EQ(s.lines, 2300);
+        EXPECT_EQ(r.f.sqliteValue(u"SELECT arquivo_importado FROM tavro_fin__extrato_bancario WHERE id_extrato_bancario = %1"_s
+                                      .arg(qint64(s.id)))
+                      .toByteArray(),
+                  bytes);
+    }
+    EXPECT_EQ(r.importedLines(), 4600);
+    const QString keys = u"SELECT min(id_extrato_bancario_item) || '-' || max(id_extrato_bancario_item) || '/' || count(*)"
+                         " FROM tavro_fin__extrato_bancario_item WHERE id_extrato_bancario = %1"_s;
+    const qint64 first = r.f.sqliteValue(u"SELECT last_value FROM ora_sequence WHERE name = 'tavro_fin__sq_extrato_bancario_item'"_s)
+                             .toLongLong() - 4600 + 1;
+    EXPECT_EQ(r.f.sqliteValue(keys.arg(qint64(written[0].id))).toString(), u"%1-%2/2300"_s.arg(first).arg(first + 2299));
+    EXPECT_EQ(r.f.sqliteValue(keys.arg(qint64(written[1].id))).toString(),
+              u"%1-%2/2300"_s.arg(first + 2300).arg(first + 4599));
+}
+
 // A failure while writing: "Processo Cancelado!" with the database's text, no statement
 // and no line left, the staged import still there for another try.
 TEST(ImportRoad, FailureInTheMiddleOfTheCommitLeavesNothing)

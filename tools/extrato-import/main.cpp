@@ -8,11 +8,14 @@
 // show; after a commit, the statements written. Exit status: 0 clean (and committed with
 // --commit), 2 stopped on inconsistencies or on a message of the road, 1 bad arguments, an
 // unreadable file, a conversion or database error (reason on standard error).
+#include "db/connection.h"
 #include "db/database.h"
 #include "db/erp/session.h"
 #include "db/error.h"
 #include "db/field.h"
+#include "db/params.h"
 #include "db/query.h"
+#include "db/values.h"
 #include "finance/extrato_bancario_sql.h"
 #include "finance/history_mapping.h"
 #include "finance/statement_import.h"
@@ -175,26 +178,30 @@ void printMessage(finance::MessageIcon icon, const QString& text)
     std::fflush(stdout);
 }
 
-// Prints every staged inconsistency, texts as stored; returns how many there are.
+// Prints every staged inconsistency, texts as stored, as the rows are read (a file with
+// an inconsistency on every line prints in the same memory); returns how many there are.
 int printInconsistencies()
 {
-    db::Query q;
-    q.SQL() << QStringLiteral("SELECT tipo, erro, solucao, data_movimento, numero_documento, historico, linha")
-            << QStringLiteral("  FROM tavro_fin.temp_erro_extrato_bancario");
-    q.Open();
-    for (q.First(); !q.Eof(); q.Next()) {
+    db::Connection& connection = *db::Database::Find(QStringLiteral("Data_Base"))->Handle();
+    const QString sql = QStringLiteral("SELECT tipo, erro, solucao, data_movimento, numero_documento, historico, linha"
+                                       "  FROM tavro_fin.temp_erro_extrato_bancario");
+    int count = 0;
+    connection.ExecuteEach(sql, db::Params(), [&](const std::vector<db::Column>&, const std::vector<QVariant>& v) {
+        auto text = [&](int i) { return v[size_t(i)].isNull() ? QString() : db::values::toText(v[size_t(i)]); };
         JsonLine line;
-        line.key("tipo").text(q.Fields(0)->AsString())
-            .key("erro").text(q.Fields(1)->AsString())
-            .key("solucao").text(q.Fields(2)->AsString())
-            .key("data").date(q.Fields(3)->IsNull() ? QDate() : q.Fields(3)->AsDateTime().date())
-            .key("documento").text(q.Fields(4)->AsString())
-            .key("historico").text(q.Fields(5)->AsString())
-            .key("linha").text(q.Fields(6)->AsString())
+        line.key("tipo").text(text(0))
+            .key("erro").text(text(1))
+            .key("solucao").text(text(2))
+            .key("data").date(v[3].isNull() ? QDate() : db::values::toDateTime(v[3]).date())
+            .key("documento").text(text(4))
+            .key("historico").text(text(5))
+            .key("linha").text(text(6))
             .print();
-    }
+        ++count;
+        return true;
+    });
     std::fflush(stdout);
-    return q.RecordCount();
+    return count;
 }
 
 // The review answered as a clerk would: with nothing inconsistent, "&Grava" (when asked
@@ -332,7 +339,7 @@ int main(int argc, char** argv)
             }
         }
 
-                BatchHost host(o.commit);
+        BatchHost host(o.commit);
         finance::StatementImport import(host);
         import.setChoice(choice);
         try {
