@@ -46,13 +46,20 @@ rm -f "$db" "$db-wal" "$db-shm" "$out/sql.txt" "$out"/*.png
 "$bin/erp-db" create "$db" --demo >/dev/null
 
 # A display of our own, so roads can run side by side.
+# Two roads may pick the same free number at once: the server that loses the race ends, and
+# the road tries the next number.
 display=""
+xvfb=""
 for n in $(seq 90 160); do
-  if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1366x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
+  xvfb=$!
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] || ! kill -0 "$xvfb" 2>/dev/null && break; sleep 0.1; done
+  sleep 0.3
+  if kill -0 "$xvfb" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then display=$n; break; fi
+  xvfb=""
 done
 [ -n "$display" ] || { echo "xdo-road: no free display" >&2; exit 2; }
-Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >"$out/xvfb.log" 2>&1 &
-xvfb=$!
 host=""
 cleanup() {
   local pids=("$xvfb")
