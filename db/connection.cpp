@@ -477,7 +477,8 @@ void Connection::ExecuteEach(const QString& oracleText, const Params& params, co
     executeText(oracleText, params, &sink);
 }
 
-Result Connection::executeText(const QString& oracleText, const Params& params, const RowSink* sink) {
+Result Connection::executeText(const QString& oracleText, const Params& params, const RowSink* sink,
+                               Keeping* keeping) {
     sql::CompiledUnit& untyped = engine_->compile(oracleText);
     const QStringList& names = untyped.translation.paramNames;
 
@@ -530,6 +531,8 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
     writesShared_ = flags & WritesShared;
     const bool block = translation.isBlock && needsSavepoint(unit);
     bool blockOpen = false;
+    // Only a single query's rows are kept.
+    if (keeping && (block || !translation.returnsRows || translation.steps.size() != 1)) keeping = nullptr;
     try {
         if (writer) ownTransaction = becomeWriter();
         // Inside a statement (a row sink, a server function) the lock can only be taken
@@ -560,20 +563,24 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
                 int unwinding = std::uncaught_exceptions();
                 ~ResetOnUnwind() { if (std::uncaught_exceptions() > unwinding) sqlite3_reset(stmt); }
             } resetOnUnwind{stmt};
+            if (keeping) keepingStart(*keeping, stmt);
             int rc = sqlite3_step(stmt);
             if (translation.returnsRows) {
                 ResultReader reader(stmt, result);
                 for (; rc == SQLITE_ROW; rc = sqlite3_step(stmt)) {
+                    if (keeping) keepingRow(*keeping, stmt);
                     reader.readRow();
                     if (sink) {
                         const bool more = (*sink)(result.columns, result.rows.back());
                         result.rows.clear();
                         if (!more) {
                             rc = SQLITE_DONE; // the rest is not wanted
+                            keeping = nullptr;
                             break;
                         }
                     }
                 }
+                if (keeping && rc == SQLITE_DONE) keepingDone(*keeping);
                 reader.finish();
             } else {
                 while (rc == SQLITE_ROW) rc = sqlite3_step(stmt); // a procedure call's NULL

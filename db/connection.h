@@ -53,6 +53,19 @@ struct Result {
     std::vector<std::vector<QVariant>> rows;
 };
 
+// Rows of one query that a connection kept in a temporary table of its own while it handed
+// them over (Connection::ExecuteEachKeeping), and what the database looked like then.
+struct KeptRows {
+    const void* connection = nullptr;
+    QString table;         // SQLite name in the temp schema, new for every keeping
+    QString text;          // the query and the values bound to it
+    QVariantList values;
+    std::vector<Column> columns;
+    qint64 rows = 0;
+    qint64 totalChanges = 0; // rows this connection had changed when the rows were kept
+    qint64 dataVersion = 0;  // what other connections had committed by then
+};
+
 class Connection {
 public:
     // How long a writer waits for another one to finish: long enough for the other person's
@@ -100,6 +113,20 @@ public:
     // statements on this connection (not this same text); it returns false to stop reading.
     using RowSink = std::function<bool(const std::vector<Column>& columns, const std::vector<QVariant>& row)>;
     void ExecuteEach(const QString& oracleText, const Params& params, const RowSink& sink);
+    // ExecuteEach that also keeps every row it hands over in a temporary table of this
+    // connection (one at a time: keeping again drops the previous one). Returns nothing when
+    // the sink stopped early or the text is not a single query.
+    std::shared_ptr<const KeptRows> ExecuteEachKeeping(const QString& oracleText, const Params& params,
+                                                       const RowSink& sink);
+    // Hands the kept rows over again, read from their table, typed and in the order the
+    // query gave them, when they are still the answer of the same text and values: no other
+    // connection committed since, this one changed no row since, and no rollback took them
+    // back. Otherwise hands nothing and returns false: the caller runs the query. Call it
+    // where the rows matter for a write (after BeginWriting): others cannot commit from there.
+    bool ReplayKept(const KeptRows& kept, const QString& oracleText, const Params& params, const RowSink& sink);
+    // Drops the kept rows' table.
+    void ForgetKept() noexcept;
+
     // Fills, a piece at a time from `source`, the blob that a statement of this writing
     // transaction stored as zeros (Param::AsZeroBlob) in `column` of the row of `table`
     // whose `keyColumn` is `key` (Oracle names: TAVRO_FIN.EXTRATO_BANCARIO). The source
@@ -154,7 +181,13 @@ private:
     void commitInsideBlock(bool savepoint, bool writer);
     void rollbackInsideBlock(bool savepoint, bool writer);
     static bool needsSavepoint(const sql::CompiledUnit& unit);
-    Result executeText(const QString& oracleText, const Params& params, const RowSink* sink);
+    class Keeping; // connection_kept.cpp
+    void keepingStart(Keeping& keeping, sqlite3_stmt* query);
+    void keepingRow(Keeping& keeping, sqlite3_stmt* query);
+    static void keepingDone(Keeping& keeping);
+    Result executeText(const QString& oracleText, const Params& params, const RowSink* sink,
+                       Keeping* keeping = nullptr);
+    qint64 dataVersion();
 
     sqlite3* handle_ = nullptr;
     QString path_;
@@ -175,6 +208,7 @@ private:
     bool unitOwnsTransaction_ = false; // the outermost unit began the SQLite transaction
     bool unitStartedAsWriter_ = false; // the transaction was the writer when it began
     bool sequencesTaken_ = false;      // a NEXTVAL ran since the last commit
+    QString keptTable_;                // the temp table of the last kept rows, if any
 };
 
 } // namespace db

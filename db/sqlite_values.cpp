@@ -283,6 +283,12 @@ ResultReader::ResultReader(sqlite3_stmt* stmt, Result& into) : stmt_(stmt), resu
     }
 }
 
+ResultReader::ResultReader(sqlite3_stmt* stmt, Result& into, const std::vector<Column>& columns)
+    : stmt_(stmt), result_(into) {
+    result_.columns = columns;
+    lastDates_.resize(columns.size());
+}
+
 void ResultReader::readRow() {
     const int count = int(result_.columns.size());
     std::vector<QVariant> row(static_cast<size_t>(count));

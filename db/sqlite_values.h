@@ -37,6 +37,8 @@ void bindParam(sqlite3_stmt* stmt, int index, const Param* p, BindArena& arena);
 class ResultReader {
 public:
     explicit ResultReader(sqlite3_stmt* stmt, Result& into);
+    // Reads with columns already named and typed (rows kept from another statement).
+    ResultReader(sqlite3_stmt* stmt, Result& into, const std::vector<Column>& columns);
     void readRow(); // the statement's current row
     void finish();  // columns without any value are text
 

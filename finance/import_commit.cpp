@@ -111,6 +111,9 @@ CommitOutcome StatementImport::commit()
         } else {
             connection.EndUnit();
             d.Commit();
+            // What was validated is written: its kept rows have served.
+            kept_.reset();
+            connection.ForgetKept();
         }
     } catch (const std::exception& e) {
         connection.UndoUnit();
@@ -223,7 +226,7 @@ std::optional<QDate> StatementImport::writeCommit(QString& conciliatedDays)
         written[row.tipo_especie_movimento] += centsOf(row.valor);
         ++committed_.back().lines;
         return true;
-    });
+    }, kept_);
     if (refusal)
         return refusal;
     lines.flush();

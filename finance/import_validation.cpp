@@ -122,7 +122,7 @@ ValidationPass checkStagedRows(double account, const ValidationRules& rules, con
         pass.last = row;
         if (onRow && pass.rows % 1024 == 0)
             onRow(pass.rows);
-    });
+    }, &pass.kept);
     return pass;
 }
 

@@ -34,6 +34,7 @@ struct ValidationPass {
     qint64 rows = 0;
     double firstAccount = 0; // the first row's account key, 0 when it has none
     StagedRow last;
+    KeptStagedRows kept; // the rows as this pass read them, for the commit
 };
 
 // Checks every row, writes its inconsistencies and records its day in the clause list when

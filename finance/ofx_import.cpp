@@ -237,6 +237,7 @@ void StatementImport::ImportaOFX(const QString& fileName, const QString& bankTex
             throw RoadStopped();
         }
         checkLastDate(pass, rules);
+        kept_ = pass.kept;
     } catch (const Cancelled&) {
         undoStaging(StagingVariant::Ofx);
         throw RoadStopped();

@@ -36,7 +36,11 @@ QString textOf(const QVariant& value)
     return db::values::toText(value);
 }
 
-qint64 readStagedRows(const std::function<bool(const StagedRow&)>& visit)
+namespace {
+
+// Runs the query (keeping its rows when asked) or reads back rows kept earlier.
+qint64 passOverStagedRows(const std::function<bool(const StagedRow&)>& visit, KeptStagedRows* keep,
+                          const KeptStagedRows& kept)
 {
     db::Connection& connection = session().EnsureConnected();
     const QString sql = import::staging::stagedLinesQuery().join(QLatin1Char('\n'));
@@ -46,7 +50,7 @@ qint64 readStagedRows(const std::function<bool(const StagedRow&)>& visit)
     bool located = false;
     StagedRow row;
     qint64 count = 0;
-    connection.ExecuteEach(sql, params, [&](const std::vector<db::Column>& columns, const std::vector<QVariant>& v) {
+    const db::Connection::RowSink sink = [&](const std::vector<db::Column>& columns, const std::vector<QVariant>& v) {
         if (!located) {
             for (int c = 0; c < ColumnCount; ++c) {
                 at[size_t(c)] = -1;
@@ -80,16 +84,29 @@ qint64 readStagedRows(const std::function<bool(const StagedRow&)>& visit)
         row.linha = text(value(Linha));
         ++count;
         return visit(row);
-    });
+    };
+    if (keep)
+        *keep = connection.ExecuteEachKeeping(sql, params, sink);
+    else if (!kept || !connection.ReplayKept(*kept, sql, params, sink))
+        connection.ExecuteEach(sql, params, sink);
     return count;
 }
 
-qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit)
+} // namespace
+
+qint64 readStagedRows(const std::function<bool(const StagedRow&)>& visit, const KeptStagedRows& kept)
 {
-    return readStagedRows([&](const StagedRow& row) {
-        visit(row);
-        return true;
-    });
+    return passOverStagedRows(visit, nullptr, kept);
+}
+
+qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit, KeptStagedRows* keep)
+{
+    return passOverStagedRows(
+        [&](const StagedRow& row) {
+            visit(row);
+            return true;
+        },
+        keep, nullptr);
 }
 
 std::optional<StagedRow> firstStagedRow()

@@ -7,9 +7,18 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <optional>
 
+namespace db {
+struct KeptRows;
+}
+
 namespace finance {
+
+// The rows of one pass, kept by the session's connection, so that a later pass reads them
+// back instead of running the query again while nothing the query reads has changed.
+using KeptStagedRows = std::shared_ptr<const db::KeptRows>;
 
 struct StagedRow {
     QVariant banco;
@@ -34,10 +43,12 @@ struct StagedRow {
 };
 
 // Runs the staged-lines query and calls `visit` for every row, in the query's order.
-// Returns the number of rows.
-qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit);
-// The same until `visit` returns false; returns how many rows it was handed.
-qint64 readStagedRows(const std::function<bool(const StagedRow&)>& visit);
+// Returns the number of rows. With `keep`, the rows are kept and *keep says where (null when
+// they could not be kept).
+qint64 forEachStagedRow(const std::function<void(const StagedRow&)>& visit, KeptStagedRows* keep = nullptr);
+// The same until `visit` returns false; returns how many rows it was handed. The `kept`
+// rows of an earlier pass are read back when they are still the query's answer.
+qint64 readStagedRows(const std::function<bool(const StagedRow&)>& visit, const KeptStagedRows& kept = nullptr);
 // The query's first row, reading no further; nothing when no line is staged.
 std::optional<StagedRow> firstStagedRow();
 

@@ -85,6 +85,7 @@ void StatementImport::DesfazTransacao()
     db::Database& d = session();
     if (d.InTransaction())
         d.Rollback();
+    kept_.reset();
 }
 
 void StatementImport::progress(ImportPhase phase, qint64 done, qint64 total)
@@ -173,6 +174,7 @@ void StatementImport::validateAndReview(StagingVariant variant, const Validation
     });
     checkControlTotals();
     checkLastDate(pass, rules);
+    kept_ = pass.kept;
     Q_UNUSED(variant);
     host_.review(*this);
 }
@@ -205,6 +207,7 @@ void StatementImport::revalidate(const QString& bankLabel)
     }
     checkControlTotals();
     checkLastDate(pass, rules);
+    kept_ = pass.kept;
 }
 
 void StatementImport::checkControlTotals() const

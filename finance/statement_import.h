@@ -116,6 +116,7 @@ private:
     std::unique_ptr<ImportedFile> file_;
     std::vector<CommittedStatement> committed_;
     std::vector<import::LotTotals> lots_; // the lots of the file read, with trailers
+    KeptStagedRows kept_; // the staged-lines rows of the last validation
 };
 
 } // namespace finance
