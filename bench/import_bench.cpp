@@ -7,7 +7,8 @@
 //    machine whose load changes meanwhile weighs on both sides alike).
 // 2. N CNAB lines through the import road in this process: reading and staging (goal: within
 //    3x the ceiling), validation, commit, and the whole road (goal: within 5x).
-// 3. The same N lines through `extrato-import --commit`, as a script runs it (goal: 5x).
+// 3. The same N lines through `extrato-import --commit`, as a script runs it (goal: 5x), against
+//    the ceiling taken just before and just after it.
 // 4. Peak memory of `extrato-import --commit` for SMALL and BIG lines (goal: flat). BIG
 //    takes minutes (a million lines is a 240 MB file, stored in each of its five
 //    statements): it runs when asked for, as in `import_bench 100000 10000 1000000`.
@@ -290,10 +291,14 @@ int main(int argc, char** argv)
         session.ReleaseHandle();
         connection.reset();
         const ToolRun tool = runTool(demoDatabase(dir, "tool.db"), file);
+        // Its own ceiling: the mean of the ones taken just before and just after it (this one
+        // on a fresh database, as the first one was).
+        const Span afterTool = rawCeiling(db::erp::openErpDatabase(demoDatabase(dir, "ceiling.db"))->handle(), n);
+        const Span toolCeiling{(after.wall + afterTool.wall) / 2, (after.cpu + afterTool.cpu) / 2};
         std::printf("extrato-import --commit, %d lines: %.3f s (%.2fx, goal <= 5x; cpu %.3f s, %.2fx), exit %d, "
-                    "peak %ld MB\n",
-                    n, tool.seconds, tool.seconds / ceiling.wall, tool.cpu, tool.cpu / ceiling.cpu, tool.exit,
-                    tool.peakKb / 1024);
+                    "peak %ld MB; against the ceiling around it, %.3f s (%.3f s before, %.3f s after)\n",
+                    n, tool.seconds, tool.seconds / toolCeiling.wall, tool.cpu, tool.cpu / toolCeiling.cpu, tool.exit,
+                    tool.peakKb / 1024, toolCeiling.wall, after.wall, afterTool.wall);
     }
 
     // 4: peak memory against the file's size.
