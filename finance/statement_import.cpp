@@ -1,5 +1,6 @@
 #include "finance/statement_import.h"
 
+#include "db/connection.h"
 #include "db/database.h"
 #include "db/error.h"
 #include "db/field.h"
@@ -85,7 +86,10 @@ void StatementImport::DesfazTransacao()
     db::Database& d = session();
     if (d.InTransaction())
         d.Rollback();
+    // The rows kept for a commit that will not come.
     kept_.reset();
+    if (db::Connection* connection = d.Handle())
+        connection->ForgetKept();
 }
 
 void StatementImport::progress(ImportPhase phase, qint64 done, qint64 total)
