@@ -575,12 +575,10 @@ Result Connection::executeText(const QString& oracleText, const Params& params, 
                         result.rows.clear();
                         if (!more) {
                             rc = SQLITE_DONE; // the rest is not wanted
-                            keeping = nullptr;
                             break;
                         }
                     }
                 }
-                if (keeping && rc == SQLITE_DONE) keepingDone(*keeping);
                 reader.finish();
             } else {
                 while (rc == SQLITE_ROW) rc = sqlite3_step(stmt); // a procedure call's NULL

@@ -183,8 +183,7 @@ private:
     static bool needsSavepoint(const sql::CompiledUnit& unit);
     class Keeping; // connection_kept.cpp
     void keepingStart(Keeping& keeping, sqlite3_stmt* query);
-    void keepingRow(Keeping& keeping, sqlite3_stmt* query);
-    static void keepingDone(Keeping& keeping);
+    static void keepingRow(Keeping& keeping, sqlite3_stmt* query);
     Result executeText(const QString& oracleText, const Params& params, const RowSink* sink,
                        Keeping* keeping = nullptr);
     qint64 dataVersion();

@@ -3,40 +3,22 @@
 // has changed.
 #include "db/connection.h"
 
-#include "db/error.h"
 #include "db/params.h"
+#include "db/sqlite_statement.h"
 #include "db/sqlite_values.h"
 
 #include <sqlite3.h>
 
 #include <atomic>
+#include <memory>
 
 namespace db {
 
 namespace {
 
-constexpr char kPrefix[] = "extrato_kept_";
-
 std::atomic<quint64> nextTable{1};
 
-struct Statement {
-    sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-    bool prepare(sqlite3* handle, const QByteArray& sql)
-    {
-        return sqlite3_prepare_v2(handle, sql.constData(), int(sql.size()), &stmt, nullptr) == SQLITE_OK;
-    }
-};
-
-void exec(sqlite3* handle, const QByteArray& sql)
-{
-    char* error = nullptr;
-    if (sqlite3_exec(handle, sql.constData(), nullptr, nullptr, &error) != SQLITE_OK) {
-        const QString message = QString::fromUtf8(error ? error : sqlite3_errmsg(handle));
-        sqlite3_free(error);
-        throw Error(message, QString::fromUtf8(sql.left(80)));
-    }
-}
+QByteArray tempName(const QString& table) { return "temp.\"" + table.toUtf8() + '"'; }
 
 QVariantList valuesOf(const Params& params)
 {
@@ -48,28 +30,25 @@ QVariantList valuesOf(const Params& params)
 
 } // namespace
 
+// What the row loop of executeText needs while it keeps a query's rows.
 class Connection::Keeping {
 public:
-    ~Keeping() { sqlite3_finalize(insert); }
-    QString table;
-    sqlite3_stmt* insert = nullptr;
+    QString table; // empty when the text was not a single query
+    std::unique_ptr<SqliteStatement> insert;
     int columns = 0;
-    qint64 rows = 0;
-    bool done = false;
 };
 
 qint64 Connection::dataVersion()
 {
-    Statement pragma;
-    if (!pragma.prepare(handle_, "PRAGMA data_version") || sqlite3_step(pragma.stmt) != SQLITE_ROW)
-        fail(QStringLiteral("PRAGMA data_version"));
-    return sqlite3_column_int64(pragma.stmt, 0);
+    SqliteStatement pragma(handle_, "PRAGMA data_version");
+    pragma.step();
+    return pragma.int64(0);
 }
 
 void Connection::keepingStart(Keeping& keeping, sqlite3_stmt* query)
 {
     ForgetKept();
-    keeping.table = QLatin1String(kPrefix) + QString::number(nextTable++);
+    keeping.table = QStringLiteral("extrato_kept_") + QString::number(nextTable++);
     keeping.columns = sqlite3_column_count(query);
     // Columns without a type: every value is stored as the query gave it.
     QByteArray columns, marks;
@@ -77,26 +56,20 @@ void Connection::keepingStart(Keeping& keeping, sqlite3_stmt* query)
         columns += (i ? ", c" : "c") + QByteArray::number(i);
         marks += i ? ", ?" : "?";
     }
-    const QByteArray name = "temp.\"" + keeping.table.toUtf8() + '"';
-    exec(handle_, "CREATE TABLE " + name + " (" + columns + ")");
+    const QByteArray name = tempName(keeping.table);
+    const QByteArray create = "CREATE TABLE " + name + " (" + columns + ")";
+    execSql(handle_, create.constData());
     keptTable_ = keeping.table;
     const QByteArray insert = "INSERT INTO " + name + " VALUES (" + marks + ")";
-    if (sqlite3_prepare_v2(handle_, insert.constData(), int(insert.size()), &keeping.insert, nullptr) != SQLITE_OK)
-        fail(QString::fromUtf8(insert));
+    keeping.insert = std::make_unique<SqliteStatement>(handle_, insert.constData());
 }
 
 void Connection::keepingRow(Keeping& keeping, sqlite3_stmt* query)
 {
     for (int i = 0; i < keeping.columns; ++i)
-        sqlite3_bind_value(keeping.insert, i + 1, sqlite3_column_value(query, i));
-    const int rc = sqlite3_step(keeping.insert);
-    sqlite3_reset(keeping.insert);
-    if (rc != SQLITE_DONE)
-        fail(QStringLiteral("INSERT INTO temp.") + keeping.table, keeping.insert);
-    ++keeping.rows;
+        keeping.insert->bindValue(i + 1, sqlite3_column_value(query, i));
+    keeping.insert->run();
 }
-
-void Connection::keepingDone(Keeping& keeping) { keeping.done = true; }
 
 std::shared_ptr<const KeptRows> Connection::ExecuteEachKeeping(const QString& oracleText, const Params& params,
                                                                const RowSink& sink)
@@ -104,14 +77,21 @@ std::shared_ptr<const KeptRows> Connection::ExecuteEachKeeping(const QString& or
     // Another connection's commit between the two readings may or may not be in the rows.
     const qint64 versionBefore = dataVersion();
     Keeping keeping;
+    qint64 rows = 0;
+    bool stopped = false;
+    const RowSink counting = [&](const std::vector<Column>& columns, const std::vector<QVariant>& row) {
+        ++rows;
+        stopped = !sink(columns, row);
+        return !stopped;
+    };
     Result result;
     try {
-        result = executeText(oracleText, params, &sink, &keeping);
+        result = executeText(oracleText, params, &counting, &keeping);
     } catch (...) {
         ForgetKept();
         throw;
     }
-    if (!keeping.done || dataVersion() != versionBefore) {
+    if (keeping.table.isEmpty() || stopped || dataVersion() != versionBefore) {
         ForgetKept();
         return nullptr;
     }
@@ -121,7 +101,7 @@ std::shared_ptr<const KeptRows> Connection::ExecuteEachKeeping(const QString& or
     kept->text = oracleText;
     kept->values = valuesOf(params);
     kept->columns = result.columns;
-    kept->rows = keeping.rows;
+    kept->rows = rows;
     kept->totalChanges = sqlite3_total_changes64(handle_);
     kept->dataVersion = versionBefore;
     return kept;
@@ -134,28 +114,29 @@ bool Connection::ReplayKept(const KeptRows& kept, const QString& oracleText, con
         || kept.values != valuesOf(params) || kept.totalChanges != sqlite3_total_changes64(handle_)
         || kept.dataVersion != dataVersion())
         return false;
-    const QByteArray name = "temp.\"" + kept.table.toUtf8() + '"';
     // A rollback since takes the table or some of its rows back.
-    Statement count;
-    if (!count.prepare(handle_, "SELECT count(*) FROM " + name) || sqlite3_step(count.stmt) != SQLITE_ROW
-        || sqlite3_column_int64(count.stmt, 0) != kept.rows)
+    SqliteStatement exists(handle_, "SELECT count(*) FROM sqlite_temp_master WHERE type = 'table' AND name = ?1");
+    exists.bind(1, kept.table).step();
+    if (exists.int64(0) == 0)
+        return false;
+    const QByteArray name = tempName(kept.table);
+    const QByteArray countText = "SELECT count(*) FROM " + name;
+    SqliteStatement count(handle_, countText.constData());
+    count.step();
+    if (count.int64(0) != kept.rows)
         return false;
 
-    Statement rows;
-    if (!rows.prepare(handle_, "SELECT * FROM " + name + " ORDER BY rowid"))
-        return false;
+    const QByteArray rowsText = "SELECT * FROM " + name + " ORDER BY rowid";
+    SqliteStatement rows(handle_, rowsText.constData());
     Result result;
-    ResultReader reader(rows.stmt, result, kept.columns);
-    int rc = SQLITE_ROW;
-    while ((rc = sqlite3_step(rows.stmt)) == SQLITE_ROW) {
+    ResultReader reader(rows.get(), result, kept.columns);
+    while (rows.step()) {
         reader.readRow();
         const bool more = sink(result.columns, result.rows.back());
         result.rows.clear();
         if (!more)
-            return true;
+            break;
     }
-    if (rc != SQLITE_DONE)
-        fail(QStringLiteral("SELECT * FROM temp.") + kept.table, rows.stmt);
     return true;
 }
 
@@ -163,7 +144,7 @@ void Connection::ForgetKept() noexcept
 {
     if (keptTable_.isEmpty())
         return;
-    const QByteArray drop = "DROP TABLE IF EXISTS temp.\"" + keptTable_.toUtf8() + '"';
+    const QByteArray drop = "DROP TABLE IF EXISTS " + tempName(keptTable_);
     sqlite3_exec(handle_, drop.constData(), nullptr, nullptr, nullptr);
     keptTable_.clear();
 }

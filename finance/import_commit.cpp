@@ -111,9 +111,7 @@ CommitOutcome StatementImport::commit()
         } else {
             connection.EndUnit();
             d.Commit();
-            // What was validated is written: its kept rows have served.
-            kept_.reset();
-            connection.ForgetKept();
+            forgetKeptRows(); // what was validated is written
         }
     } catch (const std::exception& e) {
         connection.UndoUnit();

@@ -220,7 +220,7 @@ void StatementImport::ImportaOFX(const QString& fileName, const QString& bankTex
         ExcluiClausulaIn(kConciliatedDaysKey);
         const ValidationRules rules = readerRules(StagingVariant::Ofx, bankText);
         progress(ImportPhase::Validating, 0, staged);
-        const ValidationPass pass = checkStagedRows(choice_.account, rules, [&](qint64 rows) {
+        const ValidationPass pass = checkRows(rules, [&](qint64 rows) {
             progress(ImportPhase::Validating, std::min(rows, staged), staged);
         });
         if (pass.rows == 0) {
@@ -237,7 +237,6 @@ void StatementImport::ImportaOFX(const QString& fileName, const QString& bankTex
             throw RoadStopped();
         }
         checkLastDate(pass, rules);
-        kept_ = pass.kept;
     } catch (const Cancelled&) {
         undoStaging(StagingVariant::Ofx);
         throw RoadStopped();

@@ -86,10 +86,7 @@ void StatementImport::DesfazTransacao()
     db::Database& d = session();
     if (d.InTransaction())
         d.Rollback();
-    // The rows kept for a commit that will not come.
-    kept_.reset();
-    if (db::Connection* connection = d.Handle())
-        connection->ForgetKept();
+    forgetKeptRows(); // the commit they were kept for will not come
 }
 
 void StatementImport::progress(ImportPhase phase, qint64 done, qint64 total)
@@ -173,12 +170,11 @@ void StatementImport::validateAndReview(StagingVariant variant, const Validation
     // Days recorded by an earlier import of this session are not this file's.
     ExcluiClausulaIn(kConciliatedDaysKey);
     progress(ImportPhase::Validating, 0, staged);
-    const ValidationPass pass = checkStagedRows(choice_.account, rules, [&](qint64 rows) {
+    const ValidationPass pass = checkRows(rules, [&](qint64 rows) {
         progress(ImportPhase::Validating, std::min(rows, staged), staged);
     });
     checkControlTotals();
     checkLastDate(pass, rules);
-    kept_ = pass.kept;
     Q_UNUSED(variant);
     host_.review(*this);
 }
@@ -200,7 +196,7 @@ void StatementImport::revalidate(const QString& bankLabel)
     }
     ExcluiClausulaIn(kConciliatedDaysKey);
     const ValidationRules rules = readerRules(StagingVariant::Txt, bankLabel);
-    const ValidationPass pass = checkStagedRows(choice_.account, rules);
+    const ValidationPass pass = checkRows(rules);
     if (const std::optional<QString> days = VerificaDiasConciliados()) {
         DesfazTransacao();
         host_.message(MessageIcon::Warning,
@@ -211,7 +207,20 @@ void StatementImport::revalidate(const QString& bankLabel)
     }
     checkControlTotals();
     checkLastDate(pass, rules);
-    kept_ = pass.kept;
+}
+
+ValidationPass StatementImport::checkRows(const ValidationRules& rules, const std::function<void(qint64)>& onRow)
+{
+    ValidationPass pass = checkStagedRows(choice_.account, rules, onRow);
+    kept_ = pass.kept; // for the commit
+    return pass;
+}
+
+void StatementImport::forgetKeptRows() noexcept
+{
+    kept_.reset();
+    if (db::Connection* connection = session().Handle())
+        connection->ForgetKept();
 }
 
 void StatementImport::checkControlTotals() const

@@ -103,6 +103,9 @@ private:
     void undoStaging(StagingVariant variant) noexcept;
     void progress(ImportPhase phase, qint64 done, qint64 total);
     void validateAndReview(StagingVariant variant, const ValidationRules& rules, qint64 staged);
+    // checkStagedRows on the chosen account, keeping its rows for the commit.
+    ValidationPass checkRows(const ValidationRules& rules, const std::function<void(qint64)>& onRow = {});
+    void forgetKeptRows() noexcept;
     // Writes the statements and their lines; returns, with nothing written, a staged date on
     // which the first row's account already holds a statement.
     std::optional<QDate> writeCommit(QString& conciliatedDays);

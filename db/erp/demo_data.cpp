@@ -4,7 +4,7 @@
 #include "db/erp/demo_registers.h"
 #include "db/erp/schema.h"
 #include "db/erp/session.h"
-#include "db/erp/sqlite_statement.h"
+#include "db/sqlite_statement.h"
 #include "db/error.h"
 
 #include <QFile>

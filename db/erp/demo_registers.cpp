@@ -1,7 +1,7 @@
 #include "db/erp/demo_registers.h"
 
 #include "db/erp/demo_logo.h"
-#include "db/erp/sqlite_statement.h"
+#include "db/sqlite_statement.h"
 
 namespace db::erp {
 

@@ -1,6 +1,6 @@
 #include "db/erp/demo_registers.h"
 
-#include "db/erp/sqlite_statement.h"
+#include "db/sqlite_statement.h"
 
 #include <QDate>
 #include <QDateTime>

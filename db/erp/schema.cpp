@@ -1,7 +1,7 @@
 #include "db/erp/schema.h"
 
 #include "db/erp/column_checks.h"
-#include "db/erp/sqlite_statement.h"
+#include "db/sqlite_statement.h"
 
 #include <QString>
 #include <string>

@@ -1,6 +1,6 @@
 #include "db/erp/server_objects.h"
 
-#include "db/erp/sqlite_statement.h"
+#include "db/sqlite_statement.h"
 #include "db/error.h"
 
 #include <QRegularExpression>

@@ -2,7 +2,7 @@
 
 #include "db/erp/column_checks.h"
 #include "db/erp/server_objects.h"
-#include "db/erp/sqlite_statement.h"
+#include "db/sqlite_statement.h"
 
 namespace db::erp {
 

@@ -2,7 +2,7 @@
 #include "db/connection.h"
 #include "db/erp/demo_data.h"
 #include "db/erp/session.h"
-#include "db/erp/sqlite_statement.h"
+#include "db/sqlite_statement.h"
 #include "db/error.h"
 #include "db/database.h"
 #include "db/field.h"
@@ -69,7 +69,7 @@ int summary(const QStringList& args) {
     sqlite3* h = connection->handle();
 
     out() << "Companies\n";
-    db::erp::SqliteStatement companies(
+    db::SqliteStatement companies(
         h, "SELECT e.codigo_empresa, e.razao_social, f.codigo_empresa, p.bloquear_alteracao_extrato_imp"
            "  FROM tavro_fis__empresa e"
            "  LEFT JOIN tavro_fis__filial f ON f.codigo_empresa_filial = e.codigo_empresa"
@@ -85,7 +85,7 @@ int summary(const QStringList& args) {
     }
 
     out() << "Accounts (seq  company  bank  agency  account  active)\n";
-    db::erp::SqliteStatement accounts(
+    db::SqliteStatement accounts(
         h, "SELECT c.sequencial_conta_corrente, c.codigo_empresa, a.codigo_banco,"
            "       a.codigo_agencia || CASE WHEN a.digito IS NULL THEN '' ELSE '-' || a.digito END,"
            "       c.numero_conta || CASE WHEN c.digito IS NULL THEN '' ELSE '-' || c.digito END,"
@@ -99,13 +99,13 @@ int summary(const QStringList& args) {
     }
 
     out() << "Statements by state and origin\n";
-    db::erp::SqliteStatement states(
+    db::SqliteStatement states(
         h, "SELECT situacao, coalesce(origem, 'M'), count(*) FROM tavro_fin__extrato_bancario"
            " GROUP BY 1, 2 ORDER BY 1, 2");
     while (states.step())
         out() << "  " << states.text(0) << " " << states.text(1) << "  " << states.int64(2) << "\n";
 
-    db::erp::SqliteStatement totals(
+    db::SqliteStatement totals(
         h, "SELECT (SELECT count(*) FROM tavro_fin__extrato_bancario),"
            "       (SELECT count(*) FROM tavro_fin__extrato_bancario_item),"
            "       min(data_movimento), max(data_movimento) FROM tavro_fin__extrato_bancario");

@@ -1,8 +1,8 @@
-#include "db/erp/sqlite_statement.h"
+#include "db/sqlite_statement.h"
 
 #include "db/error.h"
 
-namespace db::erp {
+namespace db {
 
 namespace {
 [[noreturn]] void fail(sqlite3* handle, const char* sql) {
@@ -90,4 +90,4 @@ void execSql(sqlite3* handle, const char* sql) {
     }
 }
 
-} // namespace db::erp
+} // namespace db

@@ -1,11 +1,12 @@
 #pragma once
-// A small RAII wrapper over one prepared SQLite statement, for the ERP database's own
-// DDL, demo data and server functions (plain SQLite text, not Oracle text).
+// A small RAII wrapper over one prepared SQLite statement, for plain SQLite text (not Oracle
+// text): the ERP database's own DDL, demo data and server functions, the connection's own
+// bookkeeping.
 #include <QByteArray>
 #include <QString>
 #include <sqlite3.h>
 
-namespace db::erp {
+namespace db {
 
 class SqliteStatement {
 public:
@@ -35,6 +36,8 @@ public:
     double real(int col) const { return sqlite3_column_double(stmt_, col); }
     bool isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
     QString text(int col) const;
+    // For readers that take the statement itself (ResultReader).
+    sqlite3_stmt* get() const { return stmt_; }
 
 private:
     sqlite3* handle_;
@@ -44,4 +47,4 @@ private:
 // Runs one or more statements without parameters. Throws db::Error.
 void execSql(sqlite3* handle, const char* sql);
 
-} // namespace db::erp
+} // namespace db
